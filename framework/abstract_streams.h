@@ -1,0 +1,90 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/di/lifecycle.h"
+#include "platform/rx/rx.h"
+
+namespace framework {
+
+namespace detail {
+
+// The shared pipeline of the hot and replay-last streams: built by the first Subscribe, which attaches its
+// observer first and connects afterwards, so that observer receives what the source produces while connecting.
+template <class T, bool ReplayLast>
+class SharedStream : public virtual rx::IObservable<T>, public di::IInitializable, public di::IDisposable {
+public:
+    ~SharedStream() override = default;
+
+    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
+        if (stream)
+            return stream.Source()->Subscribe(std::move(observer));
+
+        // A failing Describe leaves the stream unconnected, so the next Subscribe tries again.
+        rx::Observable<T> described = Describe();
+        connect = ReplayLast ? described.Replay(1) : described.Publish();
+        stream = connect;
+
+        rx::Subscription subscription = stream.Source()->Subscribe(std::move(observer));
+        rx::Subscription connection = connect.Connect();
+        disposable->Add(connection);
+        disposable->Add(subscription);
+        return subscription;
+    }
+
+    // Subscribes the stream to itself, so its pipeline runs from container start. An error that reaches the
+    // pipeline is raised again here, in the code that made it fail.
+    void Initialize() final {
+        disposable->Add(Subscribe(
+            rx::MakeObserver<T>(rx::detail::IgnoreValue{}, rx::detail::RethrowError{}, rx::detail::IgnoreCompleted{})));
+    }
+
+    // Ends the connection: no subscriber receives anything new. The pipeline stays built and is never
+    // described again; a replay-last stream still hands out its most recent value.
+    void Dispose() final {
+        if (disposable)
+            disposable->Dispose();
+    }
+
+protected:
+    SharedStream() : disposable(std::make_shared<rx::CompositeDisposable>()) {}
+
+    virtual rx::Observable<T> Describe() = 0;
+
+private:
+    const std::shared_ptr<rx::CompositeDisposable> disposable;
+    rx::ConnectableObservable<T> connect;
+    rx::Observable<T> stream;
+};
+
+}  // namespace detail
+
+// A stream whose pipeline is shared by every subscriber and connected at container start; nothing is replayed.
+template <class T>
+class AbstractHotStream : public detail::SharedStream<T, false> {};
+
+// As AbstractHotStream, and a late subscriber first receives the most recent value.
+template <class T>
+class AbstractReplayLastStream : public detail::SharedStream<T, true> {};
+
+// A cold stream: the pipeline is described once, at the first subscription, and each subscriber runs its own
+// subscription of it. No start and no disposal.
+template <class T>
+class AbstractBasicStream : public virtual rx::IObservable<T> {
+public:
+    ~AbstractBasicStream() override = default;
+
+    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
+        if (!stream)
+            stream = Describe();
+        return stream.Source()->Subscribe(std::move(observer));
+    }
+
+protected:
+    virtual rx::Observable<T> Describe() = 0;
+
+private:
+    rx::Observable<T> stream;
+};
+
+}  // namespace framework

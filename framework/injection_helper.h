@@ -1,0 +1,177 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "framework/di_container_extensions.h"
+#include "framework/type_names.h"
+#include "platform/di/assertion.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+
+namespace framework {
+
+// What a model tells the injection check about its members that refer to engine objects. C++ cannot list a
+// class's fields, so a model names them once with OBJECT_COLLECTION_MEMBERS.
+class ObjectCollectionVisitor {
+public:
+    virtual ~ObjectCollectionVisitor() = default;
+    // `object` is the member's engine object, nullptr when missing; `alive` is false when missing or destroyed.
+    virtual void Field(const char* name, const std::string& typeName, bool alive) = 0;
+    virtual void Property(const char* name, const std::string& typeName, bool alive) = 0;
+};
+
+namespace detail {
+
+template <class X>
+struct EngineObjectMember : std::false_type {};
+template <class U>
+struct EngineObjectMember<std::shared_ptr<U>> : std::bool_constant<std::is_base_of_v<engine::Object, U>> {
+    using Element = U;
+    static bool Alive(const std::shared_ptr<U>& p) { return p && !p->IsDestroyed(); }
+};
+template <class U>
+struct EngineObjectMember<engine::Ref<U>> : std::bool_constant<std::is_base_of_v<engine::Object, U>> {
+    using Element = U;
+    static bool Alive(const engine::Ref<U>& r) { return r.IsAlive(); }
+};
+
+template <class M>
+void VisitMember(ObjectCollectionVisitor& visitor, const char* names, std::size_t index, const M& member) {
+    // Only members of engine-object type are examined; arrays and plain values are not.
+    if constexpr (EngineObjectMember<M>::value) {
+        std::string all(names);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < index; ++i)
+            start = all.find(',', start) + 1;
+        std::size_t end = all.find(',', start);
+        std::string name = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        visitor.Field(name.c_str(), ShortTypeName<typename EngineObjectMember<M>::Element>(),
+                      EngineObjectMember<M>::Alive(member));
+    }
+}
+
+template <class... Ms>
+void VisitMembers(ObjectCollectionVisitor& visitor, const char* names, const Ms&... members) {
+    std::size_t index = 0;
+    (VisitMember(visitor, names, index++, members), ...);
+}
+
+}  // namespace detail
+
+// Names the public members of a model (an IObjectCollection) for the injection check.
+#define OBJECT_COLLECTION_MEMBERS(...)                                                      \
+    void VisitObjectMembers(::framework::ObjectCollectionVisitor& visitor) const override { \
+        ::framework::detail::VisitMembers(visitor, #__VA_ARGS__, __VA_ARGS__);              \
+    }
+
+// A model whose members the injection check can examine.
+class IInspectableObjectCollection : public IObjectCollection {
+public:
+    virtual void VisitObjectMembers(ObjectCollectionVisitor& visitor) const = 0;
+};
+
+struct InjectionHelper {
+    // Checks that an injected argument is usable; a failed check raises the container's assertion error.
+    template <class TParam>
+    static void CheckNonNullArgument(const TParam& param);
+};
+
+namespace detail {
+
+template <class X>
+struct IndexedList : std::false_type {};
+template <class U, class A>
+struct IndexedList<std::vector<U, A>> : std::true_type {
+    using Element = U;
+};
+
+[[noreturn]] inline void Fail(const std::string& message) {
+    throw di::AssertionException(message);
+}
+
+}  // namespace detail
+
+template <class TParam>
+void InjectionHelper::CheckNonNullArgument(const TParam& param) {
+    using Member = detail::EngineObjectMember<TParam>;
+    if constexpr (Member::value) {
+        if (!Member::Alive(param)) {
+            detail::Fail(
+                fmt::format("Injected object of type {} was null.", ShortTypeName<typename Member::Element>()));
+        }
+        return;
+    } else if constexpr (detail::IndexedList<TParam>::value) {
+        using Element = typename detail::IndexedList<TParam>::Element;
+        const std::string name = ShortTypeName<TParam>();
+        if constexpr (detail::EngineObjectMember<Element>::value) {
+            if (param.empty())
+                detail::Fail(fmt::format("Injected collection of type {} is empty.", name));
+            for (std::size_t i = 0; i < param.size(); ++i) {
+                if (!detail::EngineObjectMember<Element>::Alive(param[i])) {
+                    detail::Fail(
+                        fmt::format("Injected object in collection of type {} at index {} was null.", name, i));
+                }
+            }
+        } else {
+            if (param.empty())
+                detail::Fail(fmt::format("Injected collection of type {} is empty.", name));
+            for (std::size_t i = 0; i < param.size(); ++i) {
+                if constexpr (requires { param[i] == nullptr; }) {
+                    if (param[i] == nullptr) {
+                        detail::Fail(
+                            fmt::format("Injected object in collection of type {} at index {} was null.", name, i));
+                    }
+                }
+            }
+        }
+        return;
+    } else {
+        const std::string paramName = [] {
+            if constexpr (requires { typename TParam::element_type; }) {
+                return ShortTypeName<typename TParam::element_type>();
+            } else {
+                return ShortTypeName<TParam>();
+            }
+        }();
+        if constexpr (requires { typename TParam::element_type; }) {
+            using Element = typename TParam::element_type;
+            if constexpr (std::is_base_of_v<IObjectCollection, Element>) {
+                if constexpr (std::is_base_of_v<IInspectableObjectCollection, Element>) {
+                    struct Checker final : ObjectCollectionVisitor {
+                        std::string paramName;
+                        void Field(const char* name, const std::string& typeName, bool alive) override {
+                            if (!alive) {
+                                detail::Fail(
+                                    fmt::format("Field {} of object type {} in injected param of type {} was null.",
+                                                name, typeName, paramName));
+                            }
+                        }
+                        void Property(const char* name, const std::string& typeName, bool alive) override {
+                            if (!alive) {
+                                detail::Fail(
+                                    fmt::format("Property {} of object type {} in injected param of type {} was null.",
+                                                name, typeName, paramName));
+                            }
+                        }
+                    } checker;
+                    checker.paramName = paramName;
+                    if (param)
+                        param->VisitObjectMembers(checker);
+                }
+                return;
+            }
+        }
+        engine::Log::Error(fmt::format(
+            "Could not check injection for ({}). It must derive from Object or IObjectCollection.", paramName));
+    }
+}
+
+}  // namespace framework

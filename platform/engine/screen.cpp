@@ -1,0 +1,69 @@
+#include "platform/engine/screen.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+struct ScreenState {
+    int width = Screen::DefaultWidth;
+    int height = Screen::DefaultHeight;
+    Rect safeArea = Screen::DefaultSafeArea;
+    float dpi = Screen::DefaultDpi;
+};
+
+ScreenState& TheScreen() {
+    static ScreenState state;
+    return state;
+}
+
+}  // namespace
+
+int Screen::Width() {
+    return TheScreen().width;
+}
+int Screen::Height() {
+    return TheScreen().height;
+}
+Rect Screen::SafeArea() {
+    return TheScreen().safeArea;
+}
+float Screen::Dpi() {
+    return TheScreen().dpi;
+}
+
+void Screen::SetResolution(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("A screen is at least one pixel each way, not " + std::to_string(width) + " x " +
+                                    std::to_string(height));
+    }
+    TheScreen().width = width;
+    TheScreen().height = height;
+}
+
+void Screen::SetSafeArea(const Rect& safeArea) {
+    TheScreen().safeArea = safeArea;
+}
+void Screen::SetDpi(float dpi) {
+    TheScreen().dpi = dpi;
+}
+void Screen::Reset() {
+    TheScreen() = ScreenState{};
+}
+
+ScopedScreen::ScopedScreen(int width, int height, const Rect& safeArea, float dpi)
+    : width_(Screen::Width()), height_(Screen::Height()), safeArea_(Screen::SafeArea()), dpi_(Screen::Dpi()) {
+    Screen::SetResolution(width, height);
+    Screen::SetSafeArea(safeArea);
+    Screen::SetDpi(dpi);
+}
+
+ScopedScreen::~ScopedScreen() {
+    Screen::SetResolution(width_, height_);
+    Screen::SetSafeArea(safeArea_);
+    Screen::SetDpi(dpi_);
+}
+
+}  // namespace engine

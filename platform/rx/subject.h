@@ -1,0 +1,391 @@
+#pragma once
+
+#include <concepts>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/rx/observable.h"
+
+namespace rx {
+
+namespace detail {
+
+// The observers of one source, copied on write so that a dispatch walks a stable snapshot: observers added
+// during a dispatch do not receive the value being dispatched, and ones removed during it are skipped.
+template <class T>
+class ObserverList {
+public:
+    struct Entry {
+        ObserverPtr<T> observer;
+        bool active = true;
+    };
+    using List = std::vector<std::shared_ptr<Entry>>;
+    using Snapshot = std::shared_ptr<const List>;
+
+    std::shared_ptr<Entry> Add(ObserverPtr<T> observer) {
+        auto entry = std::make_shared<Entry>(Entry{std::move(observer), true});
+        auto next = std::make_shared<List>();
+        if (list_) {
+            next->reserve(list_->size() + 1);
+            *next = *list_;
+        }
+        next->push_back(entry);
+        list_ = std::move(next);
+        return entry;
+    }
+
+    void Remove(const std::shared_ptr<Entry>& entry) {
+        entry->active = false;
+        if (!list_)
+            return;
+        auto next = std::make_shared<List>();
+        next->reserve(list_->size());
+        for (const auto& e : *list_) {
+            if (e != entry)
+                next->push_back(e);
+        }
+        list_ = next->empty() ? nullptr : Snapshot(std::move(next));
+    }
+
+    const Snapshot& Current() const { return list_; }
+    Snapshot TakeAll() { return std::exchange(list_, nullptr); }
+    std::size_t Count() const { return list_ ? list_->size() : 0; }
+
+    // By value: the dispatch must keep its snapshot while observers change the list. An observer that throws
+    // does not keep the value from the ones after it; the first exception goes on to the emitter afterwards.
+    template <class Call>
+    static void ForEach(Snapshot snapshot, Call call) {
+        if (!snapshot)
+            return;
+        std::exception_ptr first;
+        for (const auto& entry : *snapshot) {
+            if (!entry->active)
+                continue;
+            try {
+                call(*entry->observer);
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+        if (first)
+            std::rethrow_exception(first);
+    }
+    static void Next(Snapshot snapshot, const T& value) {
+        ForEach(std::move(snapshot), [&value](IObserver<T>& o) { o.OnNext(value); });
+    }
+    static void Error(Snapshot snapshot, std::exception_ptr error) {
+        ForEach(std::move(snapshot), [&error](IObserver<T>& o) { o.OnError(error); });
+    }
+    static void Completed(Snapshot snapshot) {
+        ForEach(std::move(snapshot), [](IObserver<T>& o) { o.OnCompleted(); });
+    }
+
+private:
+    Snapshot list_;
+};
+
+// What a subscription to a subject-like core holds: weak links only.
+template <class Core, class T>
+class ListSubscription final : public IDisposable {
+public:
+    ListSubscription(std::weak_ptr<Core> core, std::weak_ptr<typename ObserverList<T>::Entry> entry)
+        : core_(std::move(core)), entry_(std::move(entry)) {}
+    void Dispose() override {
+        auto entry = entry_.lock();
+        auto core = core_.lock();
+        entry_.reset();
+        core_.reset();
+        if (!entry)
+            return;
+        entry->active = false;
+        if (core)
+            core->Unsubscribe(entry);
+    }
+
+private:
+    std::weak_ptr<Core> core_;
+    std::weak_ptr<typename ObserverList<T>::Entry> entry_;
+};
+
+// The end a subject reached, replayed to late observers.
+struct Terminal {
+    bool stopped = false;
+    std::exception_ptr error;
+};
+
+template <class T>
+class SubjectCore final : public ISubject<T>, public std::enable_shared_from_this<SubjectCore<T>> {
+public:
+    Subscription Subscribe(ObserverPtr<T> observer) override {
+        if (terminal_.stopped) {
+            if (terminal_.error) {
+                observer->OnError(terminal_.error);
+            } else {
+                observer->OnCompleted();
+            }
+            return Disposable::Empty();
+        }
+        auto entry = observers_.Add(std::move(observer));
+        return std::make_shared<ListSubscription<SubjectCore, T>>(this->weak_from_this(), entry);
+    }
+    void OnNext(const T& value) override {
+        if (terminal_.stopped)
+            return;
+        ObserverList<T>::Next(observers_.Current(), value);
+    }
+    void OnError(std::exception_ptr error) override {
+        if (terminal_.stopped)
+            return;
+        terminal_ = Terminal{true, error};
+        ObserverList<T>::Error(observers_.TakeAll(), error);
+    }
+    void OnCompleted() override {
+        if (terminal_.stopped)
+            return;
+        terminal_ = Terminal{true, nullptr};
+        ObserverList<T>::Completed(observers_.TakeAll());
+    }
+    void Unsubscribe(const std::shared_ptr<typename ObserverList<T>::Entry>& entry) { observers_.Remove(entry); }
+    bool HasObservers() const { return observers_.Count() > 0; }
+    bool IsStopped() const { return terminal_.stopped; }
+
+private:
+    ObserverList<T> observers_;
+    Terminal terminal_;
+};
+
+template <class T>
+class ReplaySubjectCore final : public ISubject<T>, public std::enable_shared_from_this<ReplaySubjectCore<T>> {
+public:
+    explicit ReplaySubjectCore(std::optional<std::size_t> bufferSize) : bufferSize_(bufferSize) {}
+
+    Subscription Subscribe(ObserverPtr<T> observer) override {
+        // Replay from a copy: an observer may emit into this subject while it is being caught up.
+        std::vector<T> replay(buffer_.begin(), buffer_.end());
+        Terminal terminal = terminal_;
+        for (const auto& value : replay)
+            observer->OnNext(value);
+        if (terminal.stopped) {
+            if (terminal.error) {
+                observer->OnError(terminal.error);
+            } else {
+                observer->OnCompleted();
+            }
+            return Disposable::Empty();
+        }
+        auto entry = observers_.Add(std::move(observer));
+        return std::make_shared<ListSubscription<ReplaySubjectCore, T>>(this->weak_from_this(), entry);
+    }
+    void OnNext(const T& value) override {
+        if (terminal_.stopped)
+            return;
+        if (bufferSize_ && *bufferSize_ == 0) {
+            // nothing is kept
+        } else {
+            buffer_.push_back(value);
+            if (bufferSize_ && buffer_.size() > *bufferSize_)
+                buffer_.pop_front();
+        }
+        ObserverList<T>::Next(observers_.Current(), value);
+    }
+    void OnError(std::exception_ptr error) override {
+        if (terminal_.stopped)
+            return;
+        terminal_ = Terminal{true, error};
+        ObserverList<T>::Error(observers_.TakeAll(), error);
+    }
+    void OnCompleted() override {
+        if (terminal_.stopped)
+            return;
+        terminal_ = Terminal{true, nullptr};
+        ObserverList<T>::Completed(observers_.TakeAll());
+    }
+    void Unsubscribe(const std::shared_ptr<typename ObserverList<T>::Entry>& entry) { observers_.Remove(entry); }
+    bool HasObservers() const { return observers_.Count() > 0; }
+
+private:
+    std::optional<std::size_t> bufferSize_;
+    std::deque<T> buffer_;
+    ObserverList<T> observers_;
+    Terminal terminal_;
+};
+
+}  // namespace detail
+
+// A plain subject: observers receive only values emitted after they subscribed; once ended, a late
+// observer receives the end at once. Holds its state in a shared core, so pipelines built from it stay
+// valid whoever owns the subject.
+template <class T>
+class Subject final : public ISubject<T> {
+public:
+    Subject() : core_(std::make_shared<detail::SubjectCore<T>>()) {}
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    void OnNext(const T& value) override {
+        auto core = core_;  // an observer may destroy this subject's owner while it runs
+        core->OnNext(value);
+    }
+    void OnError(std::exception_ptr error) override {
+        auto core = core_;
+        core->OnError(error);
+    }
+    void OnCompleted() override {
+        auto core = core_;
+        core->OnCompleted();
+    }
+
+    Observable<T> AsObservable() const { return Observable<T>(core_); }
+    ObserverPtr<T> AsObserver() const { return core_; }
+    bool HasObservers() const { return core_->HasObservers(); }
+
+private:
+    std::shared_ptr<detail::SubjectCore<T>> core_;
+};
+
+// A subject that hands every new observer the last `bufferSize` values (every value when unbounded) and,
+// once ended, the end.
+template <class T>
+class ReplaySubject final : public ISubject<T> {
+public:
+    ReplaySubject() : core_(std::make_shared<detail::ReplaySubjectCore<T>>(std::nullopt)) {}
+    explicit ReplaySubject(std::size_t bufferSize)
+        : core_(std::make_shared<detail::ReplaySubjectCore<T>>(bufferSize)) {}
+    ReplaySubject(const ReplaySubject&) = delete;
+    ReplaySubject& operator=(const ReplaySubject&) = delete;
+
+    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    void OnNext(const T& value) override {
+        auto core = core_;
+        core->OnNext(value);
+    }
+    void OnError(std::exception_ptr error) override {
+        auto core = core_;
+        core->OnError(error);
+    }
+    void OnCompleted() override {
+        auto core = core_;
+        core->OnCompleted();
+    }
+
+    Observable<T> AsObservable() const { return Observable<T>(core_); }
+    ObserverPtr<T> AsObserver() const { return core_; }
+    bool HasObservers() const { return core_->HasObservers(); }
+
+private:
+    std::shared_ptr<detail::ReplaySubjectCore<T>> core_;
+};
+
+// A value that can be read and watched: a new observer first receives the current value.
+template <class T>
+class IReadOnlyReactiveProperty : public virtual IObservable<T> {
+public:
+    virtual const T& Value() const = 0;
+};
+
+namespace detail {
+
+template <class T>
+class ReactivePropertyCore final : public IReadOnlyReactiveProperty<T>,
+                                   public std::enable_shared_from_this<ReactivePropertyCore<T>> {
+public:
+    explicit ReactivePropertyCore(T value) : value_(std::move(value)) {}
+
+    const T& Value() const override { return value_; }
+
+    Subscription Subscribe(ObserverPtr<T> observer) override {
+        if (completed_) {
+            observer->OnCompleted();
+            return Disposable::Empty();
+        }
+        auto entry = observers_.Add(observer);
+        auto subscription = std::make_shared<ListSubscription<ReactivePropertyCore, T>>(this->weak_from_this(), entry);
+        // Attached first, so an observer that writes the property from this call also sees the new value.
+        T current = value_;
+        try {
+            observer->OnNext(current);
+        } catch (...) {
+            subscription->Dispose();
+            throw;
+        }
+        return subscription;
+    }
+
+    void SetValue(T value) {
+        if constexpr (std::equality_comparable<T>) {
+            if (value_ == value)
+                return;
+        }
+        SetValueAndForceNotify(std::move(value));
+    }
+
+    void SetValueAndForceNotify(T value) {
+        value_ = std::move(value);
+        if (completed_)
+            return;
+        // Notify with a copy: an observer may write the property again while the others are being told.
+        T current = value_;
+        ObserverList<T>::Next(observers_.Current(), current);
+    }
+
+    void Complete() {
+        if (completed_)
+            return;
+        completed_ = true;
+        ObserverList<T>::Completed(observers_.TakeAll());
+    }
+
+    void Unsubscribe(const std::shared_ptr<typename ObserverList<T>::Entry>& entry) { observers_.Remove(entry); }
+    bool HasObservers() const { return observers_.Count() > 0; }
+
+private:
+    T value_;
+    ObserverList<T> observers_;
+    bool completed_ = false;
+};
+
+}  // namespace detail
+
+// A reactive value. Writing a value equal to the current one (by ==; shared pointers by identity) notifies
+// nobody; SetValueAndForceNotify always notifies.
+template <class T>
+class ReactiveProperty final : public IReadOnlyReactiveProperty<T> {
+public:
+    ReactiveProperty() : core_(std::make_shared<detail::ReactivePropertyCore<T>>(T{})) {}
+    explicit ReactiveProperty(T value) : core_(std::make_shared<detail::ReactivePropertyCore<T>>(std::move(value))) {}
+    ReactiveProperty(const ReactiveProperty&) = delete;
+    ReactiveProperty& operator=(const ReactiveProperty&) = delete;
+
+    const T& Value() const override { return core_->Value(); }
+    void SetValue(T value) {
+        auto core = core_;
+        core->SetValue(std::move(value));
+    }
+    void SetValueAndForceNotify(T value) {
+        auto core = core_;
+        core->SetValueAndForceNotify(std::move(value));
+    }
+    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    // Completes every observer; later writes still change the value but notify nobody.
+    void Dispose() {
+        auto core = core_;
+        core->Complete();
+    }
+
+    // A view that can be read and watched but not written.
+    std::shared_ptr<IReadOnlyReactiveProperty<T>> AsReadOnly() const { return core_; }
+    Observable<T> AsObservable() const { return Observable<T>(core_); }
+    bool HasObservers() const { return core_->HasObservers(); }
+
+private:
+    std::shared_ptr<detail::ReactivePropertyCore<T>> core_;
+};
+
+}  // namespace rx

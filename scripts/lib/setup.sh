@@ -1,0 +1,33 @@
+# Sourced by the entry-point scripts: installs the missing Debian packages and configures a build folder.
+set -euo pipefail
+
+TESS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+
+tess_install_packages() {
+    local missing=()
+    local pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$pkg")
+        fi
+    done <"$TESS_ROOT/scripts/packages.txt"
+    if ((${#missing[@]} > 0)); then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# tess_configure <build-dir> <cmake args...>
+tess_configure() {
+    local dir="$1"
+    shift
+    cmake -S "$TESS_ROOT" -B "$dir" -G Ninja "$@"
+}
+
+tess_jobs() {
+    nproc 2>/dev/null || echo 4
+}
