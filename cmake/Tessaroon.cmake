@@ -5,14 +5,20 @@ add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
 if(TESS_WERROR)
     add_compile_options(-Werror)
 endif()
-if(TESS_SANITIZE)
+if(TESS_FUZZ)
+    # Every library is instrumented for the fuzzer; the fuzz targets link its runtime. No UBSan here: clang 14
+    # fails to compile some files with it next to the fuzzer's instrumentation, and the tests run under it anyway.
+    add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address)
+elseif(TESS_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
 # tess_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
 # Builds every .cpp below the calling folder into the static library <name>, except *_test.cpp and
-# files under testing/, which go into the test executable <name>_tests together with the shared fakes.
+# files under testing/, which go into the test executable <name>_tests together with the shared fakes,
+# and files under fuzz/, which the fuzzing build compiles on its own.
 function(tess_module name)
     cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
     file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -20,6 +26,10 @@ function(tess_module name)
     set(test_sources "")
     foreach(src IN LISTS all_sources)
         file(RELATIVE_PATH rel ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+        if(rel MATCHES "(^|/)fuzz/")
+            # Fuzz targets build separately, with clang's fuzzer runtime.
+            continue()
+        endif()
         if(rel MATCHES "_test\\.cpp$" OR rel MATCHES "(^|/)testing/")
             list(APPEND test_sources ${src})
         else()
@@ -36,6 +46,17 @@ function(tess_module name)
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
         target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+
+    if(TESS_FUZZ)
+        file(GLOB_RECURSE fuzz_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+        foreach(src IN LISTS fuzz_sources)
+            get_filename_component(fuzz_name ${src} NAME_WE)
+            add_executable(${fuzz_name} ${src})
+            target_link_libraries(${fuzz_name} PRIVATE ${name})
+            target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
+        endforeach()
+        return()
     endif()
 
     if(test_sources)

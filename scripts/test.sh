@@ -18,3 +18,32 @@ echo "== tests"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$BUILD" -j "$(tess_jobs)" --output-on-failure --no-tests=error
+
+# Every reader of outside data has a fuzz target under */fuzz/; each runs briefly from its seed corpora.
+mapfile -t fuzz_sources < <(git ls-files '*/fuzz/*_fuzz.cpp')
+if ((${#fuzz_sources[@]} > 0)); then
+    echo "== fuzz"
+    FUZZ_BUILD="$TESS_ROOT/build-fuzz"
+    CC=clang CXX=clang++ tess_configure "$FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESS_FUZZ=ON
+    cmake --build "$FUZZ_BUILD" -j "$(tess_jobs)"
+    for src in "${fuzz_sources[@]}"; do
+        name="$(basename "$src" .cpp)"
+        binary="$(find "$FUZZ_BUILD" -type f -name "$name" -perm -u+x | head -n 1)"
+        work="$(mktemp -d)"
+        seeds=()
+        for dir in "$(dirname "$src")"/corpus*; do
+            [[ -d "$dir" ]] && seeds+=("$dir")
+        done
+        echo "-- $name"
+        log="$work.log"
+        if "$binary" -max_total_time="${TESS_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 \
+            "$work" "${seeds[@]}" >"$log" 2>&1; then
+            tail -n 8 "$log"
+        else
+            tail -n 80 "$log"
+            echo "fuzz target $name failed"
+            exit 1
+        fi
+        rm -rf "$work" "$log"
+    done
+fi

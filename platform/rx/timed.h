@@ -521,7 +521,7 @@ private:
                 next_ = 0;
                 batch_.swap(pending_);
             } else {
-                for (auto& value : pending_)
+                for (auto&& value : pending_)
                     batch_.push_back(std::move(value));
                 pending_.clear();
             }

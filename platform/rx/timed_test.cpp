@@ -227,6 +227,17 @@ TEST_F(RxTime, ObserveOnMainThreadDeliversWorkerValuesInTheNextFrameInOrder) {
     EXPECT_EQ(completedIn, frame + 1);
 }
 
+TEST_F(RxTime, ObserveOnMainThreadCarriesFlags) {
+    // Flags are kept in a packed vector; the batch must still hand out each one.
+    rx::Subject<bool> flags;
+    std::vector<bool> received;
+    auto sub = flags.AsObservable().ObserveOnMainThread().Subscribe([&](bool v) { received.push_back(v); });
+    flags.OnNext(true);
+    flags.OnNext(false);
+    loop.Step(10ms);
+    EXPECT_EQ(received, (std::vector<bool>{true, false}));
+}
+
 TEST_F(RxTime, IntervalKeepsItsScheduleWhateverTheFrameLengths) {
     auto sub = Watch(rx::IntervalUnscaled(300ms));
     RunUntil(1500ms, 250ms);

@@ -1,0 +1,593 @@
+#include "framework/config_assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "framework/exceptions.h"
+#include "platform/engine/data_asset.h"
+#include "platform/engine/log.h"
+
+namespace framework {
+
+// --- Errors ----------------------------------------------------------------------------------------------------
+
+KeyNotFoundException::KeyNotFoundException(std::string key)
+    : std::out_of_range("Key : " + key + " not found"), key_(std::move(key)) {}
+
+KeyNotFoundException::KeyNotFoundException(std::string key, const std::string& message)
+    : std::out_of_range(message), key_(std::move(key)) {}
+
+ConfigKeyCycleException::ConfigKeyCycleException(std::string key)
+    : std::runtime_error("Key reference cycle at key : " + key), key_(std::move(key)) {}
+
+InvalidCastException::InvalidCastException(const std::string& message) : std::runtime_error(message) {}
+
+// --- Records ---------------------------------------------------------------------------------------------------
+
+void ValueUnion::ClearUnused() {
+    if (valueType != ValueTypeEnum::stringValue)
+        stringValue.clear();
+    if (valueType != ValueTypeEnum::intValue)
+        intValue = 0;
+    if (valueType != ValueTypeEnum::floatValue)
+        floatValue = 0.0f;
+    if (valueType != ValueTypeEnum::boolValue)
+        boolValue = false;
+    if (valueType != ValueTypeEnum::objectValue)
+        objectValue.reset();
+}
+
+void KeyValueValueUnion::ClearUnused() {
+    if (value)
+        value->ClearUnused();
+}
+
+// --- CommonConfigScriptableObject ------------------------------------------------------------------------------
+
+namespace {
+
+// Every "{name}" of the text (braces around a run without braces), left to right, not overlapping.
+std::vector<std::string> References(const std::string& text) {
+    std::vector<std::string> found;
+    std::size_t open = text.find('{');
+    while (open != std::string::npos) {
+        const std::size_t next = text.find_first_of("{}", open + 1);
+        if (next == std::string::npos)
+            break;
+        if (text[next] == '{') {
+            open = next;
+            continue;
+        }
+        found.push_back(text.substr(open, next - open + 1));
+        open = text.find('{', next + 1);
+    }
+    return found;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+CommonConfigScriptableObject::CommonConfigScriptableObject(std::vector<KeyValueValueUnion> unionParameters)
+    : unionParameters(std::move(unionParameters)) {
+    OnEnable();
+}
+
+void CommonConfigScriptableObject::OnEnable() {
+    std::unordered_map<std::string, std::shared_ptr<ValueUnion>> built;
+    for (KeyValueValueUnion& entry : unionParameters) {
+        if (!entry.value)
+            entry.value = std::make_shared<ValueUnion>();
+        if (!built.emplace(entry.key, entry.value).second)
+            throw ArgumentException("An item with the same key has already been added. Key: " + entry.key);
+    }
+    unionDico = std::move(built);
+}
+
+const ValueUnion& CommonConfigScriptableObject::Find(const std::string& key) const {
+    const auto it = unionDico.find(key);
+    if (it == unionDico.end())
+        throw KeyNotFoundException(key);
+    return *it->second;
+}
+
+void CommonConfigScriptableObject::Store(const std::string& key, ValueUnion value) {
+    unionDico[key] = std::make_shared<ValueUnion>(std::move(value));
+}
+
+bool CommonConfigScriptableObject::HasKey(const std::string& key) const {
+    return unionDico.contains(key);
+}
+
+std::string CommonConfigScriptableObject::GetString(const std::string& key) const {
+    std::vector<std::string> expanding;
+    return Expand(key, expanding);
+}
+
+// `expanding` holds the keys whose texts are being expanded, outermost first: meeting one of them again would
+// never end.
+std::string CommonConfigScriptableObject::Expand(const std::string& key, std::vector<std::string>& expanding) const {
+    if (std::find(expanding.begin(), expanding.end(), key) != expanding.end())
+        throw ConfigKeyCycleException(key);
+    std::string text = Find(key).stringValue;
+    // The matches are those of the authored text; what a replacement brings in is not searched again here.
+    const std::vector<std::string> references = References(text);
+    expanding.push_back(key);
+    for (const std::string& reference : references) {
+        const std::string value = Expand(reference.substr(1, reference.size() - 2), expanding);
+        ReplaceAll(text, reference, value);
+    }
+    expanding.pop_back();
+    return text;
+}
+
+std::int32_t CommonConfigScriptableObject::GetInt(const std::string& key) const {
+    return Find(key).intValue;
+}
+
+float CommonConfigScriptableObject::GetFloat(const std::string& key) const {
+    return Find(key).floatValue;
+}
+
+bool CommonConfigScriptableObject::GetBoolean(const std::string& key) const {
+    return Find(key).boolValue;
+}
+
+std::shared_ptr<engine::Object> CommonConfigScriptableObject::GetObject(const std::string& key) const {
+    return Find(key).objectValue;
+}
+
+void CommonConfigScriptableObject::SetString(const std::string& key, const std::string& val) {
+    ValueUnion value;
+    value.stringValue = val;
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::SetInt(const std::string& key, std::int32_t val) {
+    ValueUnion value;
+    value.intValue = val;
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::SetFloat(const std::string& key, float val) {
+    ValueUnion value;
+    value.floatValue = val;
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::SetBool(const std::string& key, bool val) {
+    ValueUnion value;
+    value.boolValue = val;
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::SetObject(const std::string& key, std::shared_ptr<engine::Object> val) {
+    ValueUnion value;
+    value.objectValue = std::move(val);
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::ResetField(const std::string& key,
+                                              void (*copy)(ValueUnion& to, const ValueUnion& from)) {
+    const auto entry = std::find_if(unionParameters.begin(), unionParameters.end(),
+                                    [&](const KeyValueValueUnion& candidate) { return candidate.key == key; });
+    if (entry == unionParameters.end()) {
+        // Keys only: the values are per-build identifiers and stay out of the log.
+        engine::Log::ErrorFormat("Trying to reset key : {0} but it was not found !", key);
+        return;
+    }
+    ValueUnion value;
+    copy(value, *entry->value);
+    Store(key, std::move(value));
+}
+
+void CommonConfigScriptableObject::ResetString(const std::string& key) {
+    ResetField(key, [](ValueUnion& to, const ValueUnion& from) { to.stringValue = from.stringValue; });
+}
+
+void CommonConfigScriptableObject::ResetInt(const std::string& key) {
+    ResetField(key, [](ValueUnion& to, const ValueUnion& from) { to.intValue = from.intValue; });
+}
+
+void CommonConfigScriptableObject::ResetFloat(const std::string& key) {
+    ResetField(key, [](ValueUnion& to, const ValueUnion& from) { to.floatValue = from.floatValue; });
+}
+
+void CommonConfigScriptableObject::ResetBool(const std::string& key) {
+    ResetField(key, [](ValueUnion& to, const ValueUnion& from) { to.boolValue = from.boolValue; });
+}
+
+void CommonConfigScriptableObject::ResetObject(const std::string& key) {
+    ResetField(key, [](ValueUnion& to, const ValueUnion& from) { to.objectValue = from.objectValue; });
+}
+
+void CommonConfigScriptableObject::ResetAll() {
+    for (const KeyValueValueUnion& entry : unionParameters)
+        unionDico[entry.key] = entry.value;
+}
+
+void CommonConfigScriptableObject::ClearUnused() {
+    for (KeyValueValueUnion& entry : unionParameters)
+        entry.ClearUnused();
+}
+
+// --- UnionConfigScriptableObject -------------------------------------------------------------------------------
+
+UnionConfigScriptableObject::UnionConfigScriptableObject(
+    std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs)
+    : subconfigs(std::move(subconfigs)) {
+    for (const auto& subconfig : this->subconfigs) {
+        if (!subconfig)
+            throw ArgumentNullException("subconfigs");
+    }
+}
+
+AbstractConfigScriptableObject& UnionConfigScriptableObject::FirstWith(const std::string& key) const {
+    for (const auto& subconfig : subconfigs) {
+        if (subconfig->HasKey(key))
+            return *subconfig;
+    }
+    throw KeyNotFoundException(key);
+}
+
+template <class TAction>
+void UnionConfigScriptableObject::ForEachWith(const std::string& key, TAction action) const {
+    for (const auto& subconfig : subconfigs) {
+        if (subconfig->HasKey(key))
+            action(*subconfig);
+    }
+}
+
+bool UnionConfigScriptableObject::HasKey(const std::string& key) const {
+    return std::any_of(subconfigs.begin(), subconfigs.end(),
+                       [&](const auto& subconfig) { return subconfig->HasKey(key); });
+}
+
+std::string UnionConfigScriptableObject::GetString(const std::string& key) const {
+    return FirstWith(key).GetString(key);
+}
+
+std::int32_t UnionConfigScriptableObject::GetInt(const std::string& key) const {
+    return FirstWith(key).GetInt(key);
+}
+
+float UnionConfigScriptableObject::GetFloat(const std::string& key) const {
+    return FirstWith(key).GetFloat(key);
+}
+
+bool UnionConfigScriptableObject::GetBoolean(const std::string& key) const {
+    return FirstWith(key).GetBoolean(key);
+}
+
+std::shared_ptr<engine::Object> UnionConfigScriptableObject::GetObject(const std::string& key) const {
+    return FirstWith(key).GetObject(key);
+}
+
+void UnionConfigScriptableObject::SetString(const std::string& key, const std::string& val) {
+    FirstWith(key).SetString(key, val);
+}
+
+void UnionConfigScriptableObject::SetInt(const std::string& key, std::int32_t val) {
+    FirstWith(key).SetInt(key, val);
+}
+
+void UnionConfigScriptableObject::SetFloat(const std::string& key, float val) {
+    FirstWith(key).SetFloat(key, val);
+}
+
+void UnionConfigScriptableObject::SetBool(const std::string& key, bool val) {
+    FirstWith(key).SetBool(key, val);
+}
+
+void UnionConfigScriptableObject::SetObject(const std::string& key, std::shared_ptr<engine::Object> val) {
+    FirstWith(key).SetObject(key, std::move(val));
+}
+
+void UnionConfigScriptableObject::ResetString(const std::string& key) {
+    ForEachWith(key, [&](AbstractConfigScriptableObject& subconfig) { subconfig.ResetString(key); });
+}
+
+void UnionConfigScriptableObject::ResetInt(const std::string& key) {
+    ForEachWith(key, [&](AbstractConfigScriptableObject& subconfig) { subconfig.ResetInt(key); });
+}
+
+void UnionConfigScriptableObject::ResetFloat(const std::string& key) {
+    ForEachWith(key, [&](AbstractConfigScriptableObject& subconfig) { subconfig.ResetFloat(key); });
+}
+
+void UnionConfigScriptableObject::ResetBool(const std::string& key) {
+    ForEachWith(key, [&](AbstractConfigScriptableObject& subconfig) { subconfig.ResetBool(key); });
+}
+
+void UnionConfigScriptableObject::ResetObject(const std::string& key) {
+    ForEachWith(key, [&](AbstractConfigScriptableObject& subconfig) { subconfig.ResetObject(key); });
+}
+
+void UnionConfigScriptableObject::ResetAll() {
+    for (const auto& subconfig : subconfigs)
+        subconfig->ResetAll();
+}
+
+void UnionConfigScriptableObject::ClearUnused() {
+    for (const auto& subconfig : subconfigs)
+        subconfig->ClearUnused();
+}
+
+// --- SwitchBetweenConfigScriptableObject -----------------------------------------------------------------------
+
+SwitchBetweenConfigScriptableObject::SwitchBetweenConfigScriptableObject(
+    std::string currentbundleId, std::vector<BundleIdToAbstractConfig> subconfigs)
+    : currentbundleId(std::move(currentbundleId)), subconfigs(std::move(subconfigs)) {
+    OnEnable();
+}
+
+void SwitchBetweenConfigScriptableObject::OnEnable() {
+    std::unordered_map<std::string, std::shared_ptr<AbstractConfigScriptableObject>> built;
+    for (const BundleIdToAbstractConfig& entry : subconfigs) {
+        if (!entry.config)
+            throw ArgumentNullException("config", "The config of bundle id " + entry.bundleID + " is missing.");
+        if (!built.emplace(entry.bundleID, entry.config).second)
+            throw ArgumentException("An item with the same key has already been added. Key: " + entry.bundleID);
+    }
+    subconfigDico = std::move(built);
+}
+
+AbstractConfigScriptableObject& SwitchBetweenConfigScriptableObject::Current() const {
+    const auto it = subconfigDico.find(currentbundleId);
+    if (it == subconfigDico.end())
+        throw KeyNotFoundException(currentbundleId, "Bundle id : " + currentbundleId + " not found");
+    return *it->second;
+}
+
+bool SwitchBetweenConfigScriptableObject::HasKey(const std::string& key) const {
+    return Current().HasKey(key);
+}
+
+std::string SwitchBetweenConfigScriptableObject::GetString(const std::string& key) const {
+    return Current().GetString(key);
+}
+
+std::int32_t SwitchBetweenConfigScriptableObject::GetInt(const std::string& key) const {
+    return Current().GetInt(key);
+}
+
+float SwitchBetweenConfigScriptableObject::GetFloat(const std::string& key) const {
+    return Current().GetFloat(key);
+}
+
+bool SwitchBetweenConfigScriptableObject::GetBoolean(const std::string& key) const {
+    return Current().GetBoolean(key);
+}
+
+std::shared_ptr<engine::Object> SwitchBetweenConfigScriptableObject::GetObject(const std::string& key) const {
+    return Current().GetObject(key);
+}
+
+void SwitchBetweenConfigScriptableObject::SetString(const std::string& key, const std::string& val) {
+    Current().SetString(key, val);
+}
+
+void SwitchBetweenConfigScriptableObject::SetInt(const std::string& key, std::int32_t val) {
+    Current().SetInt(key, val);
+}
+
+void SwitchBetweenConfigScriptableObject::SetFloat(const std::string& key, float val) {
+    Current().SetFloat(key, val);
+}
+
+void SwitchBetweenConfigScriptableObject::SetBool(const std::string& key, bool val) {
+    Current().SetBool(key, val);
+}
+
+void SwitchBetweenConfigScriptableObject::SetObject(const std::string& key, std::shared_ptr<engine::Object> val) {
+    Current().SetObject(key, std::move(val));
+}
+
+void SwitchBetweenConfigScriptableObject::ResetString(const std::string& key) {
+    Current().ResetString(key);
+}
+
+void SwitchBetweenConfigScriptableObject::ResetInt(const std::string& key) {
+    Current().ResetInt(key);
+}
+
+void SwitchBetweenConfigScriptableObject::ResetFloat(const std::string& key) {
+    Current().ResetFloat(key);
+}
+
+void SwitchBetweenConfigScriptableObject::ResetBool(const std::string& key) {
+    Current().ResetBool(key);
+}
+
+void SwitchBetweenConfigScriptableObject::ResetObject(const std::string& key) {
+    Current().ResetObject(key);
+}
+
+void SwitchBetweenConfigScriptableObject::ResetAll() {
+    Current().ResetAll();
+}
+
+void SwitchBetweenConfigScriptableObject::ClearUnused() {
+    const auto match = std::find_if(subconfigs.begin(), subconfigs.end(), [&](const BundleIdToAbstractConfig& entry) {
+        return entry.bundleID == currentbundleId;
+    });
+    if (match == subconfigs.end()) {
+        engine::Log::Error("No Bundle Id Matches currentbundleId !");
+        return;
+    }
+    BundleIdToAbstractConfig kept = *match;
+    subconfigs = {kept};
+    if (kept.config)
+        kept.config->ClearUnused();
+}
+
+// --- Data files ------------------------------------------------------------------------------------------------
+
+namespace {
+
+// A sub-asset in a data file: the relative path of its own data file, or the asset written in place.
+struct AssetReference {
+    std::shared_ptr<AbstractConfigScriptableObject> asset;
+};
+
+void from_json(const nlohmann::json& j, AssetReference& reference) {
+    if (j.is_string()) {
+        reference.asset = LoadConfigAsset(j.get<std::string>());
+    } else if (j.is_object()) {
+        reference.asset = ConfigAssetFromJson(j);
+    } else {
+        throw engine::JsonFieldError(
+            "", std::string("a sub-asset is a data-file path or an object, but is ") + j.type_name());
+    }
+}
+
+// What DataAssets shares per file.
+struct ConfigAssetFile {
+    std::shared_ptr<AbstractConfigScriptableObject> asset;
+};
+
+void from_json(const nlohmann::json& j, ConfigAssetFile& file) {
+    file.asset = ConfigAssetFromJson(j);
+}
+
+// An integer member that must fit 32 bits; a fraction or an out-of-range number is refused, not cut.
+template <class TOut>
+void ReadOptionalInt32(const nlohmann::json& j, const std::string& key, TOut& out) {
+    const auto it = j.find(key);
+    if (it == j.end())
+        return;
+    const auto refuse = [&](const std::string& reason) { throw engine::JsonFieldError("/" + key, reason); };
+    if (!it->is_number_integer())
+        refuse(std::string("type must be a 32-bit integer, but is ") + it->type_name());
+    constexpr auto low = std::numeric_limits<std::int32_t>::min();
+    constexpr auto high = std::numeric_limits<std::int32_t>::max();
+    if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(high)
+                                 : (it->get<std::int64_t>() < low || it->get<std::int64_t>() > high)) {
+        refuse("the number does not fit 32 bits");
+    }
+    out = static_cast<TOut>(it->get<std::int64_t>());
+}
+
+// Files being read, outermost first, so that a file that refers back to itself is refused instead of
+// reading without end.
+thread_local std::vector<std::string> filesBeingRead;
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, ValueUnion& value) {
+    engine::ReadOptionalField(j, "stringValue", value.stringValue);
+    ReadOptionalInt32(j, "intValue", value.intValue);
+    engine::ReadOptionalField(j, "floatValue", value.floatValue);
+    engine::ReadOptionalField(j, "boolValue", value.boolValue);
+    if (const auto it = j.find("objectValue"); it != j.end() && !it->is_null())
+        throw engine::JsonFieldError("/objectValue", "an object reference cannot be given in a data file");
+    if (const auto it = j.find("valueType"); it != j.end() && it->is_string()) {
+        static const std::pair<std::string_view, ValueTypeEnum> names[] = {
+            {"stringValue", ValueTypeEnum::stringValue}, {"intValue", ValueTypeEnum::intValue},
+            {"floatValue", ValueTypeEnum::floatValue},   {"boolValue", ValueTypeEnum::boolValue},
+            {"objectValue", ValueTypeEnum::objectValue},
+        };
+        const std::string name = it->get<std::string>();
+        const auto found = std::find_if(std::begin(names), std::end(names),
+                                        [&](const auto& candidate) { return candidate.first == name; });
+        if (found == std::end(names))
+            throw engine::JsonFieldError("/valueType", "unknown value type \"" + name + "\"");
+        value.valueType = found->second;
+    } else {
+        ReadOptionalInt32(j, "valueType", value.valueType);
+    }
+}
+
+void from_json(const nlohmann::json& j, KeyValueValueUnion& entry) {
+    engine::ReadField(j, "key", entry.key);
+    entry.value = std::make_shared<ValueUnion>();
+    engine::ReadOptionalField(j, "value", *entry.value);
+}
+
+void from_json(const nlohmann::json& j, BundleIdToAbstractConfig& entry) {
+    engine::ReadField(j, "bundleID", entry.bundleID);
+    AssetReference config;
+    engine::ReadField(j, "config", config);
+    entry.config = std::move(config.asset);
+}
+
+std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohmann::json& j) {
+    std::string type;
+    engine::ReadField(j, "type", type);
+
+    if (type == "CommonConfigScriptableObject") {
+        std::vector<KeyValueValueUnion> unionParameters;
+        engine::ReadOptionalField(j, "unionParameters", unionParameters);
+        std::unordered_set<std::string> keys;
+        for (std::size_t i = 0; i < unionParameters.size(); ++i) {
+            if (!keys.insert(unionParameters[i].key).second) {
+                throw engine::JsonFieldError(fmt::format("/unionParameters/{}/key", i),
+                                             "the key " + unionParameters[i].key + " is given twice");
+            }
+        }
+        return std::make_shared<CommonConfigScriptableObject>(std::move(unionParameters));
+    }
+
+    if (type == "UnionConfigScriptableObject") {
+        std::vector<AssetReference> references;
+        engine::ReadField(j, "subconfigs", references);
+        std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs;
+        for (AssetReference& reference : references)
+            subconfigs.push_back(std::move(reference.asset));
+        return std::make_shared<UnionConfigScriptableObject>(std::move(subconfigs));
+    }
+
+    if (type == "SwitchBetweenConfigScriptableObject") {
+        std::string currentbundleId;
+        std::vector<BundleIdToAbstractConfig> subconfigs;
+        engine::ReadField(j, "currentbundleId", currentbundleId);
+        engine::ReadField(j, "subconfigs", subconfigs);
+        std::unordered_set<std::string> bundleIds;
+        for (std::size_t i = 0; i < subconfigs.size(); ++i) {
+            if (!bundleIds.insert(subconfigs[i].bundleID).second) {
+                throw engine::JsonFieldError(fmt::format("/subconfigs/{}/bundleID", i),
+                                             "the bundle id " + subconfigs[i].bundleID + " is given twice");
+            }
+        }
+        return std::make_shared<SwitchBetweenConfigScriptableObject>(std::move(currentbundleId), std::move(subconfigs));
+    }
+
+    throw engine::JsonFieldError("/type", "unknown config asset type \"" + type + "\"");
+}
+
+std::shared_ptr<AbstractConfigScriptableObject> LoadConfigAsset(std::string_view relativePath) {
+    const std::string file =
+        std::filesystem::path(engine::DataAssets::FullPath(relativePath)).lexically_normal().string();
+    if (std::find(filesBeingRead.begin(), filesBeingRead.end(), file) != filesBeingRead.end())
+        throw std::runtime_error("the config asset " + std::string(relativePath) + " refers back to itself");
+    filesBeingRead.push_back(file);
+    struct PopOnExit {
+        ~PopOnExit() { filesBeingRead.pop_back(); }
+    } pop;
+    return engine::DataAssets::Load<ConfigAssetFile>(relativePath)->asset;
+}
+
+// --- GlobalConfigInstallerSO -----------------------------------------------------------------------------------
+
+GlobalConfigInstallerSO::GlobalConfigInstallerSO(std::shared_ptr<AbstractConfigScriptableObject> config)
+    : config(std::move(config)) {
+    if (!this->config)
+        throw ArgumentNullException("config");
+}
+
+GlobalConfigInstallerSO::GlobalConfigInstallerSO(std::string_view relativePath)
+    : config(LoadConfigAsset(relativePath)) {}
+
+void GlobalConfigInstallerSO::InstallBindings() {
+    GetContainer().Bind<AbstractConfigScriptableObject>().FromInstance(config);
+}
+
+}  // namespace framework

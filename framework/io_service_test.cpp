@@ -1,0 +1,179 @@
+#include "framework/io_service.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/engine/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using ::testing::HasSubstr;
+
+class FrameworkIoTest : public ::testing::Test {
+protected:
+    std::string PathOf(const std::string& name) const { return engine::Paths::Join(folder.Path(), name); }
+
+    // Names in the folder, so a temporary file left behind shows.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    engine::TempFolder folder;
+    framework::IoService io;
+};
+
+TEST_F(FrameworkIoTest, WrittenTextReadsBackUnchangedAndIsStoredAsPlainUtf8) {
+    const std::string texts[] = {"", "{\"levels\":[1,2]}", "h\xC3\xA9, \xE2\x9C\x93, \xF0\x9F\x98\x80", "a\r\nb\0c"s};
+    const std::string path = PathOf("userSaveData2.json");
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        io.WriteDataToFile(text, path);
+        EXPECT_EQ(Bytes(path), text);  // no byte-order mark
+        EXPECT_TRUE(io.FileExists(path));
+        EXPECT_EQ(io.ReadFile(path), text);
+        EXPECT_EQ(Entries(), std::vector<std::string>{"userSaveData2.json"});
+    }
+}
+
+TEST_F(FrameworkIoTest, OverwritingALongerFileLeavesExactlyTheNewTextAndItsPermissions) {
+    const std::string path = PathOf("save.json");
+    io.WriteDataToFile(std::string(4096, 'x'), path);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    io.WriteDataToFile("short", path);
+    EXPECT_EQ(Bytes(path), "short");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FrameworkIoTest, FileExistsOnlyForFiles) {
+    const std::string file = folder.WriteFile("a.json", "{}");
+    fs::create_directory(PathOf("sub"));
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {file, true},
+        {PathOf("missing.json"), false},
+        {PathOf("sub"), false},
+        {PathOf("sub") + "/", false},
+        {file + "/", false},
+        {"", false},
+        {file + "\0.bak"s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(io.FileExists(c.path), c.exists);
+    }
+}
+
+TEST_F(FrameworkIoTest, ReadFileFollowsAByteOrderMark) {
+    EXPECT_EQ(io.ReadFile(folder.WriteFile("utf8.txt", "\xEF\xBB\xBFh\xC3\xA9")), "h\xC3\xA9");
+    EXPECT_EQ(io.ReadFile(folder.WriteFile("utf16.txt", "\xFF\xFEh\0\xE9\0"s)), "h\xC3\xA9");
+    EXPECT_EQ(io.ReadFile(folder.WriteFile("bad.txt", "a\xFF")), "a\xEF\xBF\xBD");
+}
+
+TEST_F(FrameworkIoTest, FailuresRaiseTheStorageErrorWithThePath) {
+    fs::create_directory(PathOf("sub"));
+    const std::string file = folder.WriteFile("a.json", "{}");
+    struct Case {
+        std::string path;
+        std::errc code;
+    };
+    const Case reads[] = {
+        {PathOf("missing.json"), std::errc::no_such_file_or_directory},
+        {PathOf("nofolder/a.json"), std::errc::no_such_file_or_directory},
+        {PathOf("sub"), std::errc::is_a_directory},
+        {file + "/x", std::errc::not_a_directory},
+        {file + "\0"s, std::errc::invalid_argument},
+    };
+    for (const auto& c : reads) {
+        SCOPED_TRACE(c.path);
+        try {
+            io.ReadFile(c.path);
+            ADD_FAILURE() << "no exception";
+        } catch (const framework::IoException& e) {
+            EXPECT_EQ(e.code(), std::make_error_code(c.code));
+            EXPECT_EQ(e.Path(), c.path);
+            EXPECT_THAT(e.what(), HasSubstr("Cannot read"));
+        }
+    }
+    const Case writes[] = {
+        {PathOf("nofolder/a.json"), std::errc::no_such_file_or_directory},
+        {PathOf("sub"), std::errc::is_a_directory},
+        {PathOf("sub") + "/", std::errc::is_a_directory},
+        {"", std::errc::no_such_file_or_directory},
+    };
+    for (const auto& c : writes) {
+        SCOPED_TRACE(c.path);
+        try {
+            io.WriteDataToFile("{}", c.path);
+            ADD_FAILURE() << "no exception";
+        } catch (const framework::IoException& e) {
+            EXPECT_EQ(e.code(), std::make_error_code(c.code));
+            EXPECT_THAT(e.what(), HasSubstr("Cannot write"));
+        }
+    }
+    // The folder is not made, and nothing is left behind.
+    EXPECT_FALSE(fs::exists(PathOf("nofolder")));
+    EXPECT_TRUE(fs::is_empty(PathOf("sub")));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"a.json", "sub"}));
+}
+
+// Lowers the largest file the process may write, so a write fails part-way with EFBIG instead of a signal.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limited = previous_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~ScopedFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int);
+};
+
+TEST_F(FrameworkIoTest, AWriteThatFailsPartWayLeavesThePreviousContentWhole) {
+    const std::string path = PathOf("userAttributes.json");
+    io.WriteDataToFile("{\"money\":10}", path);
+    try {
+        ScopedFileSizeLimit limit(1024);
+        io.WriteDataToFile(std::string(64 * 1024, 'x'), path);
+        ADD_FAILURE() << "no exception";
+    } catch (const framework::IoException& e) {
+        EXPECT_EQ(e.code(), std::make_error_code(std::errc::file_too_large));
+    }
+    EXPECT_EQ(io.ReadFile(path), "{\"money\":10}");
+    EXPECT_EQ(Entries(), std::vector<std::string>{"userAttributes.json"});
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "platform/web/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/frame_loop.h"
+#include "platform/engine/paths.h"
+#include "platform/engine/time_source.h"
+#include "platform/web/testing/loopback_server.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using web::testing::HangUpServer;
+using web::testing::LoopbackServer;
+using web::testing::StepUntil;
+using web::testing::YieldUntil;
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    // Steps frames until the request's result has arrived; a failed wait fails the test at Result().
+    web::HttpResult Await(const std::shared_ptr<web::HttpRequest>& request) {
+        EXPECT_TRUE(StepUntil(loop, [&] { return request->IsDone(); })) << request->Url();
+        return request->Result();
+    }
+
+    engine::ScopedVirtualTime time;
+    engine::FrameLoop loop;
+    web::HttpClient client;
+    LoopbackServer server;
+};
+
+TEST_F(HttpClientTest, AnAnswerIsASuccessWhateverItsStatus) {
+    struct Case {
+        std::string path;
+        long status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/ok", 200, "hello, wörld"},
+        {"/missing", 404, "no such page"},
+        {"/binary", 200, std::string(web::testing::kBinaryBody)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = Await(client.Get(server.Url(c.path)));
+        EXPECT_TRUE(result.Succeeded);
+        EXPECT_EQ(result.Error, "");
+        EXPECT_EQ(result.StatusCode, c.status);
+        EXPECT_EQ(result.Body, c.body);
+    }
+}
+
+TEST_F(HttpClientTest, NoWholeResponseIsAFailureWithTheClientsText) {
+    HangUpServer hangUp;
+    const std::string cases[] = {
+        hangUp.Url("/ok"),                 // the connection closes without an answer
+        web::testing::RefusingUrl("/ok"),  // nothing listens
+        server.Url("/to-file"),            // redirects go to http and https only
+        "ftp://127.0.0.1/readme.txt",      // neither are other schemes taken
+        "http://[::1",                     // malformed
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        const auto result = Await(client.Get(url));
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_NE(result.Error, "");
+    }
+    EXPECT_EQ(hangUp.HungUp(), 1);
+}
+
+TEST_F(HttpClientTest, SentWhenMadeAndDeliveredOnlyInALaterFrame) {
+    auto request = client.Get(server.Url("/ok"));
+    // No frame and no callback: the request goes out anyway.
+    ASSERT_TRUE(YieldUntil([&] { return server.Hits("/ok") == 1; }));
+    ASSERT_TRUE(YieldUntil([&] { return client.TransfersInFlight() == 0; }));
+    EXPECT_FALSE(request->IsDone());
+
+    int calls = 0;
+    auto first = request->WhenDone([&](const web::HttpResult& result) {
+        ++calls;
+        EXPECT_EQ(result.Body, "hello, wörld");
+    });
+    EXPECT_EQ(calls, 0);
+    loop.Step(std::chrono::milliseconds(10));
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_EQ(calls, 1);
+
+    // A callback added once the result is there still waits for the next frame.
+    auto second = request->WhenDone([&](const web::HttpResult&) { ++calls; });
+    EXPECT_EQ(calls, 1);
+    loop.Step(std::chrono::milliseconds(10));
+    EXPECT_EQ(calls, 2);
+
+    // A released callback is never called.
+    auto third = request->WhenDone([&](const web::HttpResult&) { ++calls; });
+    third->Dispose();
+    loop.StepFrames(3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(server.Hits("/ok"), 1);
+}
+
+TEST_F(HttpClientTest, DisposeBeforeTheAnswerAbortsTheTransfer) {
+    auto request = client.Get(server.Url("/hold"));
+    int calls = 0;
+    auto waiting = request->WhenDone([&](const web::HttpResult&) { ++calls; });
+    ASSERT_TRUE(StepUntil(loop, [&] { return server.Hits("/hold") == 1; }));
+
+    request->Dispose();
+    // The server still holds its answer: only an aborted transfer lets go now.
+    EXPECT_TRUE(StepUntil(loop, [&] { return client.TransfersInFlight() == 0; }));
+    server.Release();
+    loop.StepFrames(20);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(request->IsDone());
+
+    // Asking a disposed, unfinished request gets a failure rather than silence.
+    std::optional<web::HttpResult> late;
+    auto after = request->WhenDone([&](const web::HttpResult& result) { late = result; });
+    ASSERT_TRUE(StepUntil(
+        loop, [&] { return late.has_value(); }, 10));
+    EXPECT_FALSE(late->Succeeded);
+    EXPECT_THAT(late->Error, HasSubstr("disposed"));
+}
+
+TEST_F(HttpClientTest, TheCutOffEndsARequestThatGetsNoAnswer) {
+    client.SetTimeout(std::chrono::milliseconds(100));
+    const auto result = Await(client.Get(server.Url("/hold")));
+    EXPECT_FALSE(result.Succeeded);
+    EXPECT_THAT(result.Error, HasSubstr("timed out"));
+    EXPECT_EQ(web::HttpClient::kDefaultTimeout, std::chrono::seconds(60));
+    EXPECT_THROW(client.SetTimeout(std::chrono::milliseconds(0)), std::invalid_argument);
+}
+
+TEST_F(HttpClientTest, ReadsFilesOfTheReadOnlyAssetsFolderOnTheWorker) {
+    engine::ScopedTempAssetsFolder assets;
+    const std::string file = assets.WriteFile("Configuration/game config.json", "{\"levels\":[]}");
+    const std::string encoded = assets.Path() + "/Configuration/game%20config.json";
+    const std::string cases[] = {
+        file,
+        "Configuration/game config.json",
+        "file://" + encoded,
+        "FILE://localhost" + encoded,
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        auto request = client.Get(url);
+        EXPECT_FALSE(request->IsDone());
+        const auto result = Await(request);
+        EXPECT_TRUE(result.Succeeded) << result.Error;
+        EXPECT_EQ(result.StatusCode, 0);
+        EXPECT_EQ(result.Body, "{\"levels\":[]}");
+    }
+
+    const auto missing = Await(client.Get(assets.Path() + "/Configuration/none.json"));
+    EXPECT_FALSE(missing.Succeeded);
+    EXPECT_THAT(missing.Error, HasSubstr("No such file or directory"));
+    const auto folder = Await(client.Get("Configuration"));
+    EXPECT_FALSE(folder.Succeeded);
+    EXPECT_THAT(folder.Error, HasSubstr("Is a directory"));
+}
+
+TEST_F(HttpClientTest, RefusesFilesOutsideTheReadOnlyAssetsFolder) {
+    engine::ScopedTempAssetsFolder assets;
+    engine::TempFolder outside;
+    outside.WriteFile("secret.txt", "secret");
+    const std::string outsideName = std::filesystem::path(outside.Path()).filename().string();
+    const std::string cases[] = {
+        outside.Path() + "/secret.txt",
+        "file://" + outside.Path() + "/secret.txt",
+        "../" + outsideName + "/secret.txt",
+        assets.Path() + "/../" + outsideName + "/secret.txt",
+        "file://" + assets.Path() + "/%2e%2e/" + outsideName + "/secret.txt",
+        "file://" + assets.Path() + "/%2E%2E%2F" + outsideName + "%2Fsecret.txt",
+        "file://elsewhere" + assets.Path() + "/a.txt",
+        "file://" + assets.Path() + "/a%00b",
+        "file://" + assets.Path() + "/a%zz",
+        assets.Path() + "-sibling/a.txt",
+        "a\\..\\..\\secret.txt",
+        "a.txt\nHost: elsewhere",
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        const auto result = Await(client.Get(url));
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_THAT(result.Error, HasSubstr("Refused"));
+        EXPECT_EQ(result.Body, "");
+    }
+}
+
+TEST_F(HttpClientTest, AwaitResultEndsWithTheSubscriptionAndDisposesTheRequest) {
+    auto answered = client.Get(server.Url("/missing"));
+    std::vector<std::string> seen;
+    auto subscription = web::AwaitResult(answered).Subscribe(
+        [&](const web::HttpResult& result) { seen.push_back(std::to_string(result.StatusCode) + " " + result.Body); },
+        [&](std::exception_ptr) { seen.push_back("error"); }, [&] { seen.push_back("completed"); });
+    EXPECT_TRUE(StepUntil(loop, [&] { return answered->IsDone(); }));
+    EXPECT_EQ(seen, (std::vector<std::string>{"404 no such page", "completed"}));
+    EXPECT_TRUE(answered->IsDisposed());
+
+    auto refused = client.Get(web::testing::RefusingUrl("/ok"));
+    std::string url;
+    std::string message;
+    auto failing = web::AwaitResult(refused).Subscribe([](const web::HttpResult&) { FAIL(); },
+                                                       [&](std::exception_ptr error) {
+                                                           try {
+                                                               std::rethrow_exception(error);
+                                                           } catch (const web::HttpError& e) {
+                                                               url = e.Url();
+                                                               message = e.what();
+                                                           }
+                                                       },
+                                                       [] { FAIL(); });
+    EXPECT_TRUE(StepUntil(loop, [&] { return !url.empty(); }));
+    EXPECT_EQ(url, refused->Url());
+    EXPECT_NE(message, "");
+    EXPECT_TRUE(refused->IsDisposed());
+
+    auto held = client.Get(server.Url("/hold"));
+    auto released = web::AwaitResult(held).Subscribe([](const web::HttpResult&) { FAIL(); });
+    released->Dispose();
+    EXPECT_TRUE(held->IsDisposed());
+}
+
+TEST_F(HttpClientTest, ALoopThatGoesFirstNeverReceivesTheResult) {
+    std::shared_ptr<web::HttpRequest> request;
+    int calls = 0;
+    rx::Subscription waiting;
+    {
+        engine::FrameLoop inner;
+        request = client.Get(server.Url("/hold"));
+        waiting = request->WhenDone([&](const web::HttpResult&) { ++calls; });
+        ASSERT_TRUE(StepUntil(inner, [&] { return server.Hits("/hold") == 1; }));
+    }
+    // Nothing can deliver into the loop that is gone: its requests were disposed with it.
+    EXPECT_TRUE(request->IsDisposed());
+    server.Release();
+    EXPECT_TRUE(YieldUntil([&] { return client.TransfersInFlight() == 0; }));
+    loop.StepFrames(5);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(request->IsDone());
+}
+
+TEST(HttpClientShutdown, UnfinishedRequestsFailWhenTheClientGoes) {
+    engine::ScopedVirtualTime time;
+    engine::FrameLoop loop;
+    LoopbackServer server;
+    std::optional<web::HttpResult> result;
+    std::shared_ptr<web::HttpRequest> request;
+    rx::Subscription waiting;
+    {
+        web::HttpClient client;
+        request = client.Get(server.Url("/hold"));
+        waiting = request->WhenDone([&](const web::HttpResult& r) { result = r; });
+        ASSERT_TRUE(StepUntil(loop, [&] { return server.Hits("/hold") == 1; }));
+    }
+    ASSERT_TRUE(StepUntil(
+        loop, [&] { return result.has_value(); }, 10));
+    EXPECT_FALSE(result->Succeeded);
+    EXPECT_THAT(result->Error, HasSubstr("shut down"));
+}
+
+TEST(HttpClientShutdown, GetNeedsAFrameLoop) {
+    web::HttpClient client;
+    EXPECT_THROW(client.Get("http://127.0.0.1/"), std::logic_error);
+}
+
+}  // namespace
