@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/engine/scene.h"
+
+namespace gameplay {
+
+// The game's build: the loading scene (index 0), which opens the main scene (index 1) two frames later, and the
+// main scene with the installers that build the game's object graph.
+void RegisterGameScenes(engine::SceneManager& scenes);
+
+inline constexpr int LoadingSceneIndex = 0;
+inline constexpr int MainSceneIndex = 1;
+
+}  // namespace gameplay
