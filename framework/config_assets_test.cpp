@@ -430,7 +430,7 @@ TEST(FrameworkConfigShipped, HoldsEveryKeyTheFeaturesRead) {
     std::vector<std::string> keys = {
         "MoPubAndroidBannerAdUnit", "MoPubAndroidInterstitialAdUnit", "MoPubAndroidRewardedAdUnit",
         "MoPubiOSBannerAdUnit",     "MoPubiOSInterstitialAdUnit",     "MoPubiOSRewardedAdUnit",
-        "Adjust_App_Token",         "FirebaseAndroidFlatIcon",
+        "Adjust_App_Token",         "FirebaseAndroidFlatIcon",        "download_asset_storage_host",
     };
     for (int count = 10; count <= 250; count += 10)
         keys.push_back(fmt::format("game_started_{0}", count));

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "data/preferences/user_account_and_preferences_controller.h"
+#include "framework/abstract_controller.h"
+#include "platform/di/injection.h"
+#include "platform/rx/rx.h"
+#include "services/rate_application_signals.h"
+
+namespace data {
+
+// Keeps the player's last answer to the rate question and the games count at that answer.
+class RateApplicationSavedInfoController final : public framework::AbstractController {
+public:
+    using Contracts = di::Contracts<>;
+
+    // Stores whether the player accepted, then the current games count as the count at the answer.
+    void UpdateAndSetRateApplicationClicked(bool accepted);
+
+protected:
+    void InitializeController() override;
+
+private:
+    DI_INJECT(userAccountAndPreferencesController, rateApplicationAccepted, rateApplicationRefused)
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
+    std::shared_ptr<rx::IObservable<services::RateApplicationAccepted>> rateApplicationAccepted;
+    std::shared_ptr<rx::IObservable<services::RateApplicationRefused>> rateApplicationRefused;
+};
+
+}  // namespace data

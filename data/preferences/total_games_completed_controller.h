@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "data/preferences/user_account_and_preferences_controller.h"
+#include "framework/abstract_controller.h"
+#include "platform/di/injection.h"
+#include "screens/end_game_trigger_stream.h"
+
+namespace data {
+
+// Adds 1 to the number of finished levels at each end of a level.
+class TotalGamesCompletedController final : public framework::AbstractController {
+public:
+    using Contracts = di::Contracts<>;
+
+protected:
+    void InitializeController() override;
+
+private:
+    DI_INJECT(userAccountAndPreferencesController, endGameTriggerStream)
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
+    std::shared_ptr<screens::IEndGameTriggerStream> endGameTriggerStream;
+};
+
+}  // namespace data

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "data/preferences/preference_values.h"
+#include "framework/abstract_controller.h"
+#include "platform/di/injection.h"
+#include "platform/rx/rx.h"
+#include "services/gdpr_consent_type.h"
+
+namespace data {
+
+// The per-player values that survive restarts. Each property can be read, watched (the current value first, then
+// each change) and set; every change is stored and saved at once. Setting a value equal to the current one is no
+// change and stores nothing.
+class IUserAccountAndPreferencesController {
+public:
+    virtual ~IUserAccountAndPreferencesController() = default;
+
+    virtual rx::ReactiveProperty<data::UserAccount>& UserAccount() = 0;
+    virtual rx::ReactiveProperty<data::MusicToggled>& MusicToggled() = 0;
+    virtual rx::ReactiveProperty<data::SoundEffectsToggled>& SoundEffectsToggled() = 0;
+    virtual rx::ReactiveProperty<data::VibrationsToggled>& VibrationsToggled() = 0;
+    virtual rx::ReactiveProperty<data::ConsecutiveEndGameDays>& ConsecutiveEndGameDays() = 0;
+    virtual rx::ReactiveProperty<services::GdprConsentType>& GdprConsentType() = 0;
+    virtual rx::ReactiveProperty<data::TotalSessionsCompleted>& TotalSessionsCompleted() = 0;
+    virtual rx::ReactiveProperty<data::RateApplicationClicked>& RateApplicationClicked() = 0;
+    virtual rx::ReactiveProperty<data::RateApplicationLastSubmittedSession>& RateApplicationLastSubmittedSession() = 0;
+    virtual rx::ReactiveProperty<data::SocialAutoLoginEnabled>& SocialAutoLoginEnabled() = 0;
+};
+
+// Loads every value from the preference store when it is made (writing the default first for a key that is
+// missing), flips the three switches on their toggle requests and writes each later change back. It is also an
+// observable of each of its ten records: subscribing for one record subscribes to that property.
+//
+// A key that holds a value of another type than its own counts as missing: its default is written over it, with
+// a warning. A flag reads as on only when its stored integer is exactly 1.
+class UserAccountAndPreferencesController final
+    : public framework::AbstractController,
+      public IUserAccountAndPreferencesController,
+      public virtual rx::IObservable<data::UserAccount>,
+      public virtual rx::IObservable<data::MusicToggled>,
+      public virtual rx::IObservable<data::SoundEffectsToggled>,
+      public virtual rx::IObservable<data::VibrationsToggled>,
+      public virtual rx::IObservable<data::ConsecutiveEndGameDays>,
+      public virtual rx::IObservable<services::GdprConsentType>,
+      public virtual rx::IObservable<data::TotalSessionsCompleted>,
+      public virtual rx::IObservable<data::RateApplicationClicked>,
+      public virtual rx::IObservable<data::RateApplicationLastSubmittedSession>,
+      public virtual rx::IObservable<data::SocialAutoLoginEnabled> {
+public:
+    using Contracts = di::Contracts<
+        IUserAccountAndPreferencesController, rx::IObservable<data::UserAccount>, rx::IObservable<data::MusicToggled>,
+        rx::IObservable<data::SoundEffectsToggled>, rx::IObservable<data::VibrationsToggled>,
+        rx::IObservable<data::ConsecutiveEndGameDays>, rx::IObservable<services::GdprConsentType>,
+        rx::IObservable<data::TotalSessionsCompleted>, rx::IObservable<data::RateApplicationClicked>,
+        rx::IObservable<data::RateApplicationLastSubmittedSession>, rx::IObservable<data::SocialAutoLoginEnabled>>;
+
+    // The keys, in the order they are read.
+    static constexpr std::string_view UserIdKey = "uid";
+    static constexpr std::string_view MusicEnabledKey = "music_enabled";
+    static constexpr std::string_view SoundEffectsEnabledKey = "sfx_enabled";
+    static constexpr std::string_view VibrationsEnabledKey = "vibrations_enabled";
+    static constexpr std::string_view ConsecutiveEndGameDaysKey = "retention_consecutive_endgame_days";
+    static constexpr std::string_view GdprConsentTypeKey = "gdpr_consent_type";
+    static constexpr std::string_view TotalSessionsCompletedKey = "total_sessions_completed";
+    static constexpr std::string_view RateApplicationClickedKey = "rate_application_clicked";
+    static constexpr std::string_view RateApplicationLastSubmittedSessionKey =
+        "rate_application_last_submitted_session";
+    static constexpr std::string_view SocialAutoLoginEnabledKey = "social_auto_login_enabled";
+
+    UserAccountAndPreferencesController();
+
+    rx::ReactiveProperty<data::UserAccount>& UserAccount() override { return userAccount; }
+    rx::ReactiveProperty<data::MusicToggled>& MusicToggled() override { return musicToggled; }
+    rx::ReactiveProperty<data::SoundEffectsToggled>& SoundEffectsToggled() override { return soundEffectsToggled; }
+    rx::ReactiveProperty<data::VibrationsToggled>& VibrationsToggled() override { return vibrationsToggled; }
+    rx::ReactiveProperty<data::ConsecutiveEndGameDays>& ConsecutiveEndGameDays() override {
+        return consecutiveEndGameDays;
+    }
+    rx::ReactiveProperty<services::GdprConsentType>& GdprConsentType() override { return gdprConsentType; }
+    rx::ReactiveProperty<data::TotalSessionsCompleted>& TotalSessionsCompleted() override {
+        return totalSessionsCompleted;
+    }
+    rx::ReactiveProperty<data::RateApplicationClicked>& RateApplicationClicked() override {
+        return rateApplicationClicked;
+    }
+    rx::ReactiveProperty<data::RateApplicationLastSubmittedSession>& RateApplicationLastSubmittedSession() override {
+        return rateApplicationLastSubmittedSession;
+    }
+    rx::ReactiveProperty<data::SocialAutoLoginEnabled>& SocialAutoLoginEnabled() override {
+        return socialAutoLoginEnabled;
+    }
+
+    rx::Subscription Subscribe(rx::ObserverPtr<data::UserAccount> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::MusicToggled> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::SoundEffectsToggled> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::VibrationsToggled> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::ConsecutiveEndGameDays> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<services::GdprConsentType> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::TotalSessionsCompleted> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::RateApplicationClicked> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::RateApplicationLastSubmittedSession> observer) override;
+    rx::Subscription Subscribe(rx::ObserverPtr<data::SocialAutoLoginEnabled> observer) override;
+
+protected:
+    void InitializeController() override;
+
+private:
+    DI_INJECT(wantToToggleMusicStream, wantToToggleSoundEffectsStream, wantToToggleVibrationsStream)
+    std::shared_ptr<IWantToToggleMusicStream> wantToToggleMusicStream;
+    std::shared_ptr<IWantToToggleSoundEffectsStream> wantToToggleSoundEffectsStream;
+    std::shared_ptr<IWantToToggleVibrationsStream> wantToToggleVibrationsStream;
+
+    // Declared in the order the keys are read.
+    rx::ReactiveProperty<data::UserAccount> userAccount;
+    rx::ReactiveProperty<data::MusicToggled> musicToggled;
+    rx::ReactiveProperty<data::SoundEffectsToggled> soundEffectsToggled;
+    rx::ReactiveProperty<data::VibrationsToggled> vibrationsToggled;
+    rx::ReactiveProperty<data::ConsecutiveEndGameDays> consecutiveEndGameDays;
+    rx::ReactiveProperty<services::GdprConsentType> gdprConsentType;
+    rx::ReactiveProperty<data::TotalSessionsCompleted> totalSessionsCompleted;
+    rx::ReactiveProperty<data::RateApplicationClicked> rateApplicationClicked;
+    rx::ReactiveProperty<data::RateApplicationLastSubmittedSession> rateApplicationLastSubmittedSession;
+    rx::ReactiveProperty<data::SocialAutoLoginEnabled> socialAutoLoginEnabled;
+};
+
+}  // namespace data

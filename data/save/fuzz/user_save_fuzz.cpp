@@ -1,0 +1,35 @@
+// Fuzzes the reader of the current save file, "userSaveData2.json".
+//
+// Any text either reads as a save, reads as nothing, or is refused with UserSaveDataFormatException; nothing
+// else may escape, and nothing may crash. A save that reads is written back to a text that reads as the same
+// save again.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/save/user_save_data_json.h"
+#include "levels/level_save_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    using Json = data::UserSaveDataJson<levels::LevelSaveData>;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+
+    std::shared_ptr<Json::Save> save;
+    try {
+        save = Json::Parse(text, "userSaveData2.json");
+    } catch (const data::UserSaveDataFormatException&) {
+        return 0;
+    }
+    if (!save)
+        return 0;
+
+    const std::string written = Json::Serialize(*save);
+    const auto again = Json::Parse(written, "rewritten userSaveData2.json");
+    if (!again || Json::Serialize(*again) != written)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "data/save/config_paths.h"
+#include "data/save/user_save_data.h"
+#include "data/save/user_save_data_json.h"
+#include "data/save/user_save_streams.h"
+#include "framework/abstract_controller.h"
+#include "framework/io_service.h"
+#include "gameplay/startup_signals.h"
+#include "platform/di/injection.h"
+#include "platform/engine/log.h"
+#include "platform/rx/rx.h"
+
+// The controllers of the level-progress save.
+
+namespace data {
+
+// Writes the whole save to the current file after every completed game. Before it first replaces a file that
+// is not a save, it keeps that file beside it as "<name>.corrupt", so the progress it held can be recovered;
+// while such a file can be neither read nor kept, it is left in place and nothing is written.
+template <class TLevelSaveData>
+class UserSaveDataController final : public framework::AbstractController {
+protected:
+    void InitializeController() override {
+        Disposable->Add(
+            rx::From(userSaveDataToSaveStream).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
+                Write(*save);
+            }));
+    }
+
+private:
+    void Write(const UserSaveData<TLevelSaveData>& save) {
+        const std::string path = ConfigPaths::UserSaveDataPath2();
+        if (!currentFileChecked) {
+            if (!KeepCorruptFile(path))
+                return;
+            currentFileChecked = true;
+        }
+        // A failed write (a full disk) must not end this subscription: the next completed game writes the
+        // whole save again, this game's progress included.
+        try {
+            ioService->WriteDataToFile(UserSaveDataJson<TLevelSaveData>::Serialize(save), path);
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("User save could not be written : {0}", error.what()));
+        }
+    }
+
+    // False while the file at `path` may hold progress that could not be kept.
+    bool KeepCorruptFile(const std::string& path) {
+        if (!ioService->FileExists(path))
+            return true;
+        std::string text;
+        try {
+            text = ioService->ReadFile(path);
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format(
+                "User save cannot be read, so it is left in place and the save is not written : {0}", error.what()));
+            return false;
+        }
+        try {
+            UserSaveDataJson<TLevelSaveData>::Parse(text, path);
+            return true;
+        } catch (const UserSaveDataFormatException&) {
+            // Not a save: keep a copy before the new save replaces it.
+        }
+        const std::string copyPath = path + ".corrupt";
+        try {
+            ioService->WriteDataToFile(text, copyPath);
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format(
+                "Corrupted user save cannot be kept, so it is left in place and the save is not written : {0}",
+                error.what()));
+            return false;
+        }
+        engine::Log::Warning(fmt::format("Corrupted user save \"{0}\" is kept as \"{1}\"", path, copyPath));
+        return true;
+    }
+
+    DI_INJECT(userSaveDataToSaveStream, ioService)
+    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream;
+    std::shared_ptr<framework::IIoService> ioService;
+    // Set once the current file is known to be a save, or kept, or missing; from then on the file is ours.
+    bool currentFileChecked = false;
+};
+
+// Holds the latest save in CurrentSave, which the rest of the game reads when it needs the save.
+template <class TLevelSaveData>
+class CurrentUserSaveDataController final : public framework::AbstractController {
+public:
+    using Property = rx::IReadOnlyReactiveProperty<CurrentUserSaveData<TLevelSaveData>>;
+
+    // Holds an empty record until the save is loaded.
+    std::shared_ptr<Property> CurrentSave() const { return currentSave.AsReadOnly(); }
+
+protected:
+    void InitializeController() override {
+        Disposable->Add(rx::From(lastUserSaveDataStream).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
+            currentSave.SetValue(CurrentUserSaveData<TLevelSaveData>(save));
+        }));
+    }
+
+private:
+    DI_INJECT(lastUserSaveDataStream)
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
+    rx::ReactiveProperty<CurrentUserSaveData<TLevelSaveData>> currentSave;
+};
+
+// The user-save step of the start-up chain: after each request, one answer for every save that the latest-save
+// stream publishes (at once for the loaded save, then after every completed game). Answers are replayed, all of
+// them, to every subscriber.
+template <class TLevelSaveData>
+class UserSaveDataInitializeController final : public framework::AbstractController,
+                                               public virtual rx::IObservable<gameplay::UserSaveDataInitializedInfo> {
+public:
+    using Contracts = di::Contracts<rx::IObservable<gameplay::UserSaveDataInitializedInfo>>;
+
+    ~UserSaveDataInitializeController() override { answering->Dispose(); }
+
+    rx::Subscription Subscribe(rx::ObserverPtr<gameplay::UserSaveDataInitializedInfo> observer) override {
+        return initialized.Subscribe(std::move(observer));
+    }
+
+protected:
+    void InitializeController() override {
+        auto lastSaves = lastUserSaveDataStream;
+        answering->Add(
+            rx::From(wantToInitialize).Subscribe([this, lastSaves](const gameplay::WantToInitializeUserSaveDataInfo&) {
+                answering->Add(rx::From(lastSaves).Subscribe(
+                    [this](const UserSaveDataPtr<TLevelSaveData>&) { initialized.OnNext({}); }));
+            }));
+    }
+
+private:
+    DI_INJECT(wantToInitialize, lastUserSaveDataStream)
+    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeUserSaveDataInfo>> wantToInitialize;
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
+    rx::ReplaySubject<gameplay::UserSaveDataInitializedInfo> initialized;
+    // Not in Disposable: the step keeps answering after the controller's disposal, as long as its sources run;
+    // the subscriptions end with the controller object.
+    const std::shared_ptr<rx::CompositeDisposable> answering = std::make_shared<rx::CompositeDisposable>();
+};
+
+}  // namespace data

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "data/catalogue/json_fields.h"
+#include "data/save/save_json.h"
+#include "data/save/user_save_data.h"
+#include "screens/user_level_status.h"
+
+// The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
+// object of entries {"LevelStatus": 1..7, "SaveData": the game's record}, in this member order and in the order
+// the levels were first added. The current file closes the record over the game's save record; the older file
+// holds a single number, the money gained.
+
+namespace data {
+
+// A save text that is not a save: the message names the file and, when the JSON itself reads, the member.
+class UserSaveDataFormatException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class TLevelSaveData>
+struct UserSaveDataJson {
+    using Save = UserSaveData<TLevelSaveData>;
+    using Json = nlohmann::ordered_json;
+
+    // The save held by `text`, or nullptr when the text holds nothing to read: JSON null, or a save without its
+    // per-level entries (the caller then takes the default save). Any other text that is not a save raises
+    // UserSaveDataFormatException, whose message starts with `source`; nothing else is raised for bad text.
+    static std::shared_ptr<Save> Parse(std::string_view text, std::string_view source) {
+        Json root;
+        try {
+            root = Json::parse(text);
+        } catch (const nlohmann::json::exception& error) {
+            throw Fail(source, error.what());
+        }
+        try {
+            return Read(root);
+        } catch (const JsonFieldError& error) {
+            throw Fail(source, error.what());
+        } catch (const nlohmann::json::exception& error) {
+            throw Fail(source, error.what());
+        }
+    }
+
+    // The whole save as JSON text without indentation.
+    static std::string Serialize(const Save& save) {
+        Json levels = Json::object();
+        for (const auto& [levelId, entry] : save.LevelSaveData) {
+            Json item = Json::object();
+            item["LevelStatus"] = static_cast<int>(entry->LevelStatus());
+            item["SaveData"] = WriteRecord(entry->SaveData());
+            levels[levelId] = std::move(item);
+        }
+        Json root = Json::object();
+        root["LastCompletedLevelId"] = save.LastCompletedLevelId;
+        root["LevelSaveData"] = std::move(levels);
+        return root.dump();
+    }
+
+private:
+    static UserSaveDataFormatException Fail(std::string_view source, std::string_view problem) {
+        return UserSaveDataFormatException(fmt::format("Cannot parse \"{}\": {}", source, problem));
+    }
+
+    static std::shared_ptr<Save> Read(const Json& root) {
+        if (root.is_null())
+            return nullptr;
+        if (!root.is_object())
+            throw JsonFieldError("the save", "must be an object, not " + json_fields::KindOf(root));
+
+        std::string lastCompletedLevelId;
+        ReadMember(root, "LastCompletedLevelId", lastCompletedLevelId);
+
+        const Json* levels = json_fields::Find(root, "LevelSaveData");
+        if (levels == nullptr || levels->is_null())
+            return nullptr;
+        save_json::RequireObject(*levels, "LevelSaveData");
+
+        typename Save::Dictionary dictionary;
+        dictionary.reserve(levels->size());
+        for (const auto& [levelId, item] : levels->items()) {
+            try {
+                dictionary.Set(levelId, ReadEntry(item));
+            } catch (const JsonFieldError& error) {
+                throw error.Within("LevelSaveData[" + Json(levelId).dump() + "]");
+            }
+        }
+        return std::make_shared<Save>(std::move(dictionary), std::move(lastCompletedLevelId));
+    }
+
+    static typename Save::EntryPtr ReadEntry(const Json& item) {
+        save_json::RequireObject(item, "");
+        const Json* status = json_fields::Find(item, "LevelStatus");
+        if (status == nullptr)
+            throw JsonFieldError("LevelStatus", "is missing");
+        const Json* record = json_fields::Find(item, "SaveData");
+        if (record == nullptr || record->is_null())
+            throw JsonFieldError("SaveData", record == nullptr ? "is missing" : "must not be null");
+        // The status first, so which bad member is reported does not depend on evaluation order.
+        const screens::UserLevelStatus levelStatus = ReadLevelStatus(*status);
+        return std::make_shared<const typename Save::Entry>(levelStatus, ReadRecord(*record));
+    }
+
+    static screens::UserLevelStatus ReadLevelStatus(const Json& value) {
+        constexpr std::int64_t kFirst = static_cast<std::int64_t>(screens::UserLevelStatus::Win1Star);
+        constexpr std::int64_t kLast = static_cast<std::int64_t>(screens::UserLevelStatus::Started);
+        if (!value.is_number_integer())
+            throw JsonFieldError("LevelStatus", "must be an integer from 1 to 7, not " + json_fields::KindOf(value));
+        // An unsigned number beyond the signed range is no status either.
+        const std::int64_t number =
+            value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLast)
+                ? 0
+                : value.get<std::int64_t>();
+        if (number < kFirst || number > kLast)
+            throw JsonFieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not " + value.dump());
+        return static_cast<screens::UserLevelStatus>(number);
+    }
+
+    static TLevelSaveData ReadRecord(const Json& value) {
+        if constexpr (std::is_same_v<TLevelSaveData, float>) {
+            return save_json::ReadSingle(value, "SaveData");
+        } else {
+            TLevelSaveData record{};
+            try {
+                value.get_to(record);
+            } catch (const JsonFieldError& error) {
+                throw error.Within("SaveData");
+            }
+            return record;
+        }
+    }
+
+    static Json WriteRecord(const TLevelSaveData& record) {
+        if constexpr (std::is_same_v<TLevelSaveData, float>) {
+            return save_json::WriteSingle(record);
+        } else {
+            return Json(record);
+        }
+    }
+};
+
+}  // namespace data

@@ -1,0 +1,202 @@
+#include "data/save/user_save_data_json.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "levels/level_save_data.h"
+
+namespace data {
+namespace {
+
+using screens::UserLevelStatus;
+using CurrentJson = UserSaveDataJson<levels::LevelSaveData>;
+using OlderJson = UserSaveDataJson<float>;
+
+levels::LevelSaveData Record(float moneyGain, std::optional<std::string> texture) {
+    levels::LevelSaveData record;
+    record.MoneyGain = moneyGain;
+    record.TextureUsed = std::move(texture);
+    return record;
+}
+
+template <class T>
+std::vector<std::string> Keys(const UserSaveData<T>& save) {
+    std::vector<std::string> keys;
+    for (const auto& [levelId, entry] : save.LevelSaveData)
+        keys.push_back(levelId);
+    return keys;
+}
+
+TEST(DataUserSaveJson, CurrentFormatIsWrittenInMemberAndInsertionOrderAndReadsBack) {
+    UserSaveData<levels::LevelSaveData> save;
+    save.LastCompletedLevelId = "L2";
+    using Entry = UserSaveData<levels::LevelSaveData>::Entry;
+    save.LevelSaveData.Set("L2", std::make_shared<const Entry>(UserLevelStatus::WinPerfect, Record(0.1f, "tex-a")));
+    save.LevelSaveData.Set("L1",
+                           std::make_shared<const Entry>(UserLevelStatus::Started, Record(1234.0f, std::nullopt)));
+    save.LevelSaveData.Set("L10", std::make_shared<const Entry>(UserLevelStatus::Lose, Record(-2.5f, "")));
+
+    const std::string text = CurrentJson::Serialize(save);
+    EXPECT_EQ(text, R"({"LastCompletedLevelId":"L2","LevelSaveData":{)"
+                    R"("L2":{"LevelStatus":4,"SaveData":{"MoneyGain":0.1,"TextureUsed":"tex-a"}},)"
+                    R"("L1":{"LevelStatus":7,"SaveData":{"MoneyGain":1234.0,"TextureUsed":null}},)"
+                    R"("L10":{"LevelStatus":5,"SaveData":{"MoneyGain":-2.5,"TextureUsed":""}}}})");
+
+    const auto read = CurrentJson::Parse(text, "userSaveData2.json");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->LastCompletedLevelId, "L2");
+    EXPECT_EQ(Keys(*read), (std::vector<std::string>{"L2", "L1", "L10"}));
+    for (const auto& [levelId, entry] : save.LevelSaveData)
+        EXPECT_EQ(*read->LevelSaveData.at(levelId), *entry) << levelId;
+}
+
+TEST(DataUserSaveJson, OlderFormatHoldsTheMoneyGainedAsTheRecord) {
+    const auto read = OlderJson::Parse(
+        R"({"LastCompletedLevelId":"b","LevelSaveData":{"b":{"LevelStatus":7,"SaveData":12.5},"a":{"LevelStatus":1,"SaveData":3}}})",
+        "userSaveData.json");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Keys(*read), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(read->LevelSaveData.at("b")->LevelStatus(), UserLevelStatus::Started);
+    EXPECT_EQ(read->LevelSaveData.at("b")->SaveData(), 12.5f);
+    EXPECT_EQ(read->LevelSaveData.at("a")->SaveData(), 3.0f);
+    EXPECT_EQ(
+        OlderJson::Serialize(*read),
+        R"({"LastCompletedLevelId":"b","LevelSaveData":{"b":{"LevelStatus":7,"SaveData":12.5},"a":{"LevelStatus":1,"SaveData":3.0}}})");
+}
+
+TEST(DataUserSaveJson, NullOrAMissingDictionaryReadsAsNothing) {
+    for (const char* text : {"null", " null\n", R"({"LastCompletedLevelId":"L1"})",
+                             R"({"LastCompletedLevelId":"L1","LevelSaveData":null})"}) {
+        EXPECT_EQ(CurrentJson::Parse(text, "f"), nullptr) << text;
+        EXPECT_EQ(OlderJson::Parse(text, "f"), nullptr) << text;
+    }
+}
+
+TEST(DataUserSaveJson, MissingOrNullTextsAndMoneyReadAsEmpty) {
+    for (
+        const char* text :
+        {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{}}}})",
+         R"({"LastCompletedLevelId":null,"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{"TextureUsed":null,"Extra":[1]}}}})"}) {
+        const auto read = CurrentJson::Parse(text, "f");
+        ASSERT_NE(read, nullptr) << text;
+        EXPECT_EQ(read->LastCompletedLevelId, "") << text;
+        EXPECT_EQ(read->LevelSaveData.at("L1")->SaveData(), Record(0.0f, std::nullopt)) << text;
+    }
+}
+
+TEST(DataUserSaveJson, SinglePrecisionNumbersRoundTripAtTheirLimits) {
+    struct Case {
+        const char* written;
+        float value;
+        const char* rewritten;
+    };
+    const Case cases[] = {
+        {"16777217", 16777216.0f, "16777216.0"},      // nearest float
+        {"3.4028235e+38", FLT_MAX, "3.4028235e+38"},  // FLT_MAX's own shortest text lies just above it
+        {"-3.4028235e38", -FLT_MAX, "-3.4028235e+38"}, {"1e-46", 0.0f, "0.0"}, {"0.30000001192092896", 0.3f, "0.3"},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string(R"({"LastCompletedLevelId":"","LevelSaveData":{"L":{"LevelStatus":4,"SaveData":)") + c.written +
+            "}}}";
+        const auto read = OlderJson::Parse(text, "f");
+        ASSERT_NE(read, nullptr) << c.written;
+        EXPECT_EQ(read->LevelSaveData.at("L")->SaveData(), c.value) << c.written;
+        EXPECT_NE(OlderJson::Serialize(*read).find(std::string(":") + c.rewritten + "}"), std::string::npos)
+            << OlderJson::Serialize(*read);
+    }
+}
+
+TEST(DataUserSaveJson, LaterDuplicateLevelReplacesTheEarlierInItsPlace) {
+    const auto read = CurrentJson::Parse(
+        R"({"LevelSaveData":{"a":{"LevelStatus":4,"SaveData":{}},"b":{"LevelStatus":4,"SaveData":{}},"a":{"LevelStatus":7,"SaveData":{}}}})",
+        "f");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Keys(*read), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(read->LevelSaveData.at("a")->LevelStatus(), UserLevelStatus::Started);
+}
+
+struct BadText {
+    const char* text;
+    const char* problem;  // what the message says after the file name
+};
+
+void ExpectRefused(const BadText& bad, bool current) {
+    const std::string prefix = "Cannot parse \"/data/save.json\": ";
+    try {
+        if (current)
+            CurrentJson::Parse(bad.text, "/data/save.json");
+        else
+            OlderJson::Parse(bad.text, "/data/save.json");
+        ADD_FAILURE() << "read without error: " << bad.text;
+    } catch (const UserSaveDataFormatException& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind(prefix, 0), 0u) << message;
+        EXPECT_NE(message.find(bad.problem), std::string::npos) << message;
+    }
+}
+
+// Text that is no save of either format.
+const BadText kBadForBoth[] = {
+    {"", "parse_error"},
+    {"   ", "parse_error"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":1}})", "parse_error"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":1e400}}})", "1e400"},
+    {"[]", "the save must be an object, not an array"},
+    {"\"text\"", "the save must be an object, not a text"},
+    {R"({"LastCompletedLevelId":5,"LevelSaveData":{}})", "LastCompletedLevelId must be a text, not the number 5"},
+    {R"({"LastCompletedLevelId":true})", "LastCompletedLevelId must be a text, not true"},
+    {R"({"LevelSaveData":[]})", "LevelSaveData must be an object, not an array"},
+    {R"({"LevelSaveData":{"L1":3}})", R"(LevelSaveData["L1"] must be an object, not the number 3)"},
+    {R"({"LevelSaveData":{"a\"b":{"SaveData":1}}})", R"(LevelSaveData["a\"b"].LevelStatus is missing)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4}}})", R"(LevelSaveData["L1"].SaveData is missing)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":null}}})",
+     R"(LevelSaveData["L1"].SaveData must not be null)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":0,"SaveData":1}}})",
+     "LevelStatus must be a UserLevelStatus from 1 to 7, not 0"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":8,"SaveData":1}}})", "not 8"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":-4,"SaveData":1}}})", "not -4"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":18446744073709551615,"SaveData":1}}})", "not 18446744073709551615"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4.0,"SaveData":1}}})",
+     "LevelStatus must be an integer from 1 to 7, not the number 4.0"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":"4","SaveData":1}}})",
+     "LevelStatus must be an integer from 1 to 7, not a text"},
+};
+
+// Text that only the older format refuses, and text that only the current format refuses.
+const BadText kBadForOlder[] = {
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{}}}})",
+     R"(LevelSaveData["L1"].SaveData must be a number, not an object)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":"5"}}})", "SaveData must be a number, not a text"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":1e39}}})",
+     "SaveData must be a single-precision number, and 1e+39 is out of range"},
+};
+const BadText kBadForCurrent[] = {
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":12}}})",
+     R"(LevelSaveData["L1"].SaveData must be an object, not the number 12)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{"MoneyGain":"5"}}}})",
+     R"(LevelSaveData["L1"].SaveData.MoneyGain must be a number, not a text)"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{"MoneyGain":-3.5e38}}}})",
+     "MoneyGain must be a single-precision number, and -3.5e+38 is out of range"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{"TextureUsed":7}}}})",
+     "SaveData.TextureUsed must be a text or null, not the number 7"},
+};
+
+TEST(DataUserSaveJson, TextThatIsNoSaveIsRefusedNamingTheFileAndTheMember) {
+    for (const auto& bad : kBadForBoth) {
+        ExpectRefused(bad, true);
+        ExpectRefused(bad, false);
+    }
+    for (const auto& bad : kBadForOlder)
+        ExpectRefused(bad, false);
+    for (const auto& bad : kBadForCurrent)
+        ExpectRefused(bad, true);
+}
+
+}  // namespace
+}  // namespace data

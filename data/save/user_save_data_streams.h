@@ -1,0 +1,172 @@
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "data/catalogue/game_configuration.h"
+#include "data/save/config_paths.h"
+#include "data/save/user_save_data.h"
+#include "data/save/user_save_data_json.h"
+#include "data/save/user_save_streams.h"
+#include "framework/abstract_streams.h"
+#include "framework/collection_extensions.h"
+#include "framework/exceptions.h"
+#include "framework/io_service.h"
+#include "framework/optional.h"
+#include "platform/di/injection.h"
+#include "platform/engine/log.h"
+#include "platform/rx/rx.h"
+#include "screens/end_game_result.h"
+#include "screens/game_completed_stream.h"
+#include "screens/level_services.h"
+#include "screens/user_level_status.h"
+
+// The streams of the level-progress save.
+
+namespace data {
+
+// Reads the save file once, when the stream is first subscribed (at container start at the latest), and
+// publishes that save; nothing else ever. The current file wins; without it the older file is read and
+// converted; without either the save is the default one. Nothing is written here.
+template <class TLevelSaveData>
+class UserSaveDataStreamFromJson final : public framework::AbstractReplayLastStream<UserSaveDataPtr<TLevelSaveData>>,
+                                         public IUserSaveDataStream<TLevelSaveData> {
+public:
+    using Contracts = di::Contracts<IUserSaveDataStream<TLevelSaveData>>;
+
+protected:
+    rx::Observable<UserSaveDataPtr<TLevelSaveData>> Describe() override {
+        return rx::Never<UserSaveDataPtr<TLevelSaveData>>().StartWith(Load());
+    }
+
+private:
+    UserSaveDataPtr<TLevelSaveData> Load() {
+        const std::string currentPath = ConfigPaths::UserSaveDataPath2();
+        if (ioService->FileExists(currentPath))
+            return Read<TLevelSaveData>(currentPath);
+        const std::string olderPath = ConfigPaths::UserSaveDataPath();
+        if (ioService->FileExists(olderPath))
+            return saveConverter->Convert(*Read<float>(olderPath));
+        return UserSaveData<TLevelSaveData>::CreateDefault();
+    }
+
+    // A file that does not read, or reads as no save, gives the default save of its format; only a failure is
+    // logged. An unreadable file (access refused, input and output error) counts as corrupt.
+    template <class TRecord>
+    std::shared_ptr<UserSaveData<TRecord>> Read(const std::string& path) {
+        try {
+            auto save = UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path);
+            return save ? save : UserSaveData<TRecord>::CreateDefault();
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
+            return UserSaveData<TRecord>::CreateDefault();
+        }
+    }
+
+    DI_INJECT(ioService, saveConverter)
+    std::shared_ptr<framework::IIoService> ioService;
+    std::shared_ptr<ISaveConverter<TLevelSaveData, float>> saveConverter;
+};
+
+// After each completed game: the loaded save, updated with the game's result. Also passes on whatever the game
+// injects through IAdditionalSaveDataStream.
+template <class TLevelConfigData, class TLevelResultData, class TLevelSaveData>
+class UserSaveDataToSaveStream final : public framework::AbstractHotStream<UserSaveDataPtr<TLevelSaveData>>,
+                                       public IUserSaveDataToSaveStream<TLevelSaveData> {
+public:
+    using Contracts = di::Contracts<IUserSaveDataToSaveStream<TLevelSaveData>>;
+    using Result = screens::EndGameResult<TLevelConfigData, TLevelResultData>;
+
+    // Records a finished game in `save`. The last completed level moves only on a first win of a level (no
+    // entry yet, or an entry that is no win); the entry is replaced, status included, only when there is none or
+    // the save service says the new record replaces the old one.
+    static void Update(UserSaveData<TLevelSaveData>& save, const Result& result,
+                       screens::ISaveService<TLevelResultData, TLevelSaveData>& saveService) {
+        if (!result.CompletedLevel)
+            throw framework::NullReferenceException("The completed game has no level");
+        const std::string& levelId = result.CompletedLevel->Id();
+        const auto found = save.LevelSaveData.find(levelId);
+        const auto entry = found == save.LevelSaveData.end() ? nullptr : found->second;
+
+        if (screens::EndGameStatusHelper::IsWinningStatus(result.UserLevelStatus) &&
+            (!entry || !screens::EndGameStatusHelper::IsWinningStatus(entry->LevelStatus())))
+            save.LastCompletedLevelId = levelId;
+
+        TLevelSaveData record = saveService.ConvertToSaveData(result.ResultData);
+        if (entry && !saveService.ReplaceSaveData(entry->SaveData(), record))
+            return;
+        save.LevelSaveData.Set(levelId, std::make_shared<const typename UserSaveData<TLevelSaveData>::Entry>(
+                                            result.UserLevelStatus, std::move(record)));
+    }
+
+protected:
+    rx::Observable<UserSaveDataPtr<TLevelSaveData>> Describe() override {
+        auto service = saveService;
+        return rx::From(gameCompletedStream)
+            .WithLatestFrom(rx::From(userSaveDataStream),
+                            [service](const Result& result, const UserSaveDataPtr<TLevelSaveData>& save) {
+                                Update(*save, result, *service);
+                                return save;
+                            })
+            .Merge(rx::From(additionalSaveDataStream));
+    }
+
+private:
+    DI_INJECT(gameCompletedStream, userSaveDataStream, saveService, additionalSaveDataStream)
+    std::shared_ptr<screens::IGameCompletedStream<TLevelConfigData, TLevelResultData>> gameCompletedStream;
+    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream;
+    std::shared_ptr<screens::ISaveService<TLevelResultData, TLevelSaveData>> saveService;
+    std::shared_ptr<IAdditionalSaveDataStream<TLevelSaveData>> additionalSaveDataStream;
+};
+
+// The latest save: the loaded one, then the one after each completed game.
+template <class TLevelSaveData>
+class LastUserSaveDataStream final : public framework::AbstractReplayLastStream<UserSaveDataPtr<TLevelSaveData>>,
+                                     public ILastUserSaveDataStream<TLevelSaveData> {
+public:
+    using Contracts = di::Contracts<ILastUserSaveDataStream<TLevelSaveData>>;
+
+protected:
+    rx::Observable<UserSaveDataPtr<TLevelSaveData>> Describe() override {
+        return rx::From(userSaveDataStream).Merge(rx::From(userSaveDataToSaveStream));
+    }
+
+private:
+    DI_INJECT(userSaveDataStream, userSaveDataToSaveStream)
+    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream;
+    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream;
+};
+
+// The level last won for the first time, looked up in the catalogue each time the save or the catalogue
+// changes; empty until both exist and whenever the id is not a level of the catalogue.
+template <class TLevelConfigData, class TCategoryConfigData, class TLevelSaveData>
+class UserLastCompletedLevelStream final
+    : public framework::AbstractReplayLastStream<
+          framework::Optional<std::shared_ptr<ILevelConfiguration<TLevelConfigData>>>>,
+      public IUserLastCompletedLevelStream<TLevelConfigData> {
+public:
+    using Contracts = di::Contracts<IUserLastCompletedLevelStream<TLevelConfigData>>;
+    using LevelOptional = framework::Optional<std::shared_ptr<ILevelConfiguration<TLevelConfigData>>>;
+    using Catalogue = std::shared_ptr<IGameConfiguration<TLevelConfigData, TCategoryConfigData>>;
+
+protected:
+    rx::Observable<LevelOptional> Describe() override {
+        return rx::From(lastUserSaveDataStream)
+            .CombineLatest(rx::From(gameConfigurationStream),
+                           [](const UserSaveDataPtr<TLevelSaveData>& save, const Catalogue& catalogue) {
+                               return framework::IDictionaryExtension::GetOptionalValue(
+                                   catalogue->LevelConfigurations(), save->LastCompletedLevelId);
+                           })
+            .StartWith(LevelOptional{});
+    }
+
+private:
+    DI_INJECT(lastUserSaveDataStream, gameConfigurationStream)
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
+    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream;
+};
+
+}  // namespace data

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "data/save/save_json.h"
+
+namespace levels {
+
+// The game's result of a finished level: the money gained in it and the texture the sculpture was painted with.
+struct LevelResultData {
+    float MoneyGain = 0.0f;
+    std::optional<std::string> TextureUsed;
+
+    bool operator==(const LevelResultData&) const = default;
+};
+
+inline void to_json(nlohmann::ordered_json& json, const LevelResultData& record) {
+    json = nlohmann::ordered_json::object();
+    json["MoneyGain"] = data::save_json::WriteSingle(record.MoneyGain);
+    json["TextureUsed"] = data::save_json::WriteOptionalText(record.TextureUsed);
+}
+
+inline void from_json(const nlohmann::ordered_json& json, LevelResultData& record) {
+    data::save_json::RequireObject(json, "");
+    data::save_json::ReadSingleMember(json, "MoneyGain", record.MoneyGain);
+    data::save_json::ReadOptionalTextMember(json, "TextureUsed", record.TextureUsed);
+}
+
+}  // namespace levels
