@@ -9,6 +9,19 @@ cd "$TESS_ROOT"
 echo "== format check"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 
+echo "== generated code"
+generated=ui/animator/generated_animator_bindings.h
+saved="$(mktemp)"
+cp "$generated" "$saved"
+python3 scripts/generate_animator_bindings.py >/dev/null
+clang-format -i "$generated"
+if ! cmp -s "$saved" "$generated"; then
+    cp "$saved" "$generated"
+    echo "$generated is out of date with its table: run python3 scripts/generate_animator_bindings.py"
+    exit 1
+fi
+rm -f "$saved"
+
 BUILD="$TESS_ROOT/build-test"
 tess_configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DTESS_WERROR=ON -DTESS_SANITIZE=ON
 echo "== build"

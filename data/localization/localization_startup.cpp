@@ -1,0 +1,53 @@
+#include "data/localization/localization_startup.h"
+
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "data/localization/localization_helper.h"
+#include "platform/engine/log.h"
+
+namespace data {
+
+rx::Observable<rx::Unit> LocalizationManagerReadyStream::Describe() {
+    return rx::From(localizationInitialized).Select([](const gameplay::LocalizationInitializedInfo&) {
+        return rx::Unit{};
+    });
+}
+
+rx::Subscription LocalizationManagerInitializeController::Subscribe(
+    rx::ObserverPtr<gameplay::LocalizationInitializedInfo> observer) {
+    return localizationInitialized.Subscribe(std::move(observer));
+}
+
+void LocalizationManagerInitializeController::InitializeController() {
+    // Kept until the container ends: a second request reloads the table and answers again.
+    Disposable->Add(
+        rx::From(wantToInitializeLocalization).Subscribe([this](const gameplay::WantToInitializeLocalizationInfo&) {
+            OnWantToInitialize();
+        }));
+}
+
+void LocalizationManagerInitializeController::OnWantToInitialize() {
+    // A broken table leaves the step unanswered; the chain's request must not fail with it.
+    if (const auto& readError = localizationTextAsset->ReadError()) {
+        engine::Log::Error(
+            fmt::format("LocalizationManagerInitializeController - The localization table \"{}\" "
+                        "cannot be read: {}",
+                        localizationTextAsset->Name(), *readError));
+        return;
+    }
+    try {
+        localizationManager->LoadFromString(localizationTextAsset->Text());
+    } catch (const std::exception& error) {
+        engine::Log::Error(
+            fmt::format("LocalizationManagerInitializeController - The localization table \"{}\" "
+                        "cannot be loaded: {}",
+                        localizationTextAsset->Name(), error.what()));
+        return;
+    }
+    localizationManager->SetLanguage(LocalizationHelper::GetDeviceLanguageCode());
+    localizationInitialized.OnNext(gameplay::LocalizationInitializedInfo{});
+}
+
+}  // namespace data

@@ -1,0 +1,24 @@
+#include "data/localization/text_localization_scripts.h"
+
+#include <typeinfo>
+
+#include "framework/exceptions.h"
+#include "framework/type_names.h"
+#include "platform/engine/scene_object.h"
+#include "platform/rx/rx.h"
+
+namespace data {
+
+void AbstractTextLocalizationScript::Start() {
+    if (!localizationManager || !localizationManagerReadyStream) {
+        throw framework::NullReferenceException(framework::ShortTypeName(typeid(*this)) + " on '" + Owner().Name() +
+                                                "' has no localization manager: it was not injected");
+    }
+    engine::AddTo(rx::From(localizationManagerReadyStream).Subscribe([this](rx::Unit) {
+        if (!Key.empty())
+            Text = localizationManager->Get(Key);
+    }),
+                  *this);
+}
+
+}  // namespace data

@@ -1,0 +1,205 @@
+#include "platform/engine/graphics.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/canvas.h"
+#include "platform/engine/rect_transform.h"
+#include "platform/engine/scene_object.h"
+#include "platform/engine/testing/engine_scope.h"
+#include "platform/tween/shortcuts.h"
+#include "platform/tween/tween.h"
+
+namespace engine {
+namespace {
+
+using testing::EngineScope;
+
+// Draws one triangle and counts its builds.
+class Triangle : public Graphic {
+public:
+    Triangle() = default;
+    Triangle(const Triangle&) = default;
+
+protected:
+    void OnPopulateMesh(MeshBuilder& mesh) override {
+        mesh.Clear();
+        mesh.AddVert({0.0f, 0.0f, 0.0f}, {1, 2, 3, 4}, {0.5f, 0.5f});
+        mesh.AddVert({1.0f, 0.0f, 0.0f}, {1, 2, 3, 4}, glm::vec4(1.0f), glm::vec4(2.0f), glm::vec3(0.0f, 0.0f, -1.0f),
+                     glm::vec4(1.0f, 0.0f, 0.0f, -1.0f));
+        mesh.AddVert({0.0f, 1.0f, 0.0f}, {1, 2, 3, 4}, {0.0f, 1.0f});
+        mesh.AddTriangle(0, 1, 2);
+    }
+};
+
+TEST(EngineGraphicsMesh, BuilderAddsQuadsAndReadsBack) {
+    MeshBuilder mesh;
+    mesh.AddVert({9.0f, 9.0f, 0.0f}, {}, {0.0f, 0.0f});
+    mesh.AddQuad({0.0f, 0.0f}, {2.0f, 1.0f}, {255, 0, 0, 255}, {0.0f, 0.0f}, {1.0f, 0.5f});
+    ASSERT_EQ(mesh.VertexCount(), 5);
+    EXPECT_EQ(mesh.Vertex(2).position, glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(mesh.Vertex(3).uv[0], glm::vec4(1.0f, 0.5f, 0.0f, 0.0f));
+    EXPECT_EQ(mesh.Indices(), (std::vector<int>{1, 2, 3, 3, 4, 1}));
+    EXPECT_THROW(mesh.AddTriangle(0, 1, 5), std::out_of_range);
+    EXPECT_THROW((void)mesh.Vertex(5), std::out_of_range);
+    mesh.Clear();
+    EXPECT_EQ(mesh.VertexCount() + mesh.IndexCount(), 0);
+}
+
+TEST(EngineGraphics, RebuildsWhenDirtyOrMovedAndOnlyThen) {
+    EngineScope engine;
+    auto graphic = SceneObject::Create("Graphic")->AddComponent<Triangle>();
+    ASSERT_NE(graphic->Owner().GetRectTransform(), nullptr);
+    engine.Step();
+    EXPECT_EQ(graphic->RebuildCount(), 1);
+    EXPECT_EQ(graphic->Mesh().Vertex(1).normal, glm::vec3(0.0f, 0.0f, -1.0f));
+    engine.Step(3);
+    EXPECT_EQ(graphic->RebuildCount(), 1);
+
+    graphic->SetColor(Color::White());  // the same colour: nothing to do
+    engine.Step();
+    EXPECT_EQ(graphic->RebuildCount(), 1);
+    graphic->SetAlpha(0.5f);
+    EXPECT_TRUE(graphic->VerticesDirty());
+    engine.Step();
+    EXPECT_EQ(graphic->RebuildCount(), 2);
+    graphic->GetRectTransform().SetSizeDelta({10.0f, 10.0f});
+    engine.Step();
+    EXPECT_EQ(graphic->RebuildCount(), 3);
+}
+
+TEST(EngineGraphics, FadeAndTintDriveTheGraphicColour) {
+    EngineScope engine;
+    auto graphic = SceneObject::Create("Graphic")->AddComponent<Image>();
+    tween::Fade(graphic, 0.0f, 0.1f);
+    tween::Tint(graphic, Color{1.0f, 0.0f, 0.0f, 1.0f}, 0.1f);
+    engine.Step(10);
+    EXPECT_FLOAT_EQ(graphic->Color().g, 0.0f);
+    EXPECT_FLOAT_EQ(graphic->Color().r, 1.0f);
+}
+
+TEST(EngineGraphicsImage, DrawsTheSpriteFilledAlongItsOrigin) {
+    EngineScope engine;
+    auto texture = std::make_shared<Texture2D>("Atlas", 200, 100);
+    auto sprite = std::make_shared<Sprite>("liste-01", texture, Rect{100.0f, 0.0f, 100.0f, 100.0f});
+    auto image = SceneObject::Create("Image")->AddComponent<Image>();
+    image->GetRectTransform().SetSizeDelta({40.0f, 20.0f});
+    image->SetSprite(sprite);
+    image->SetColor({2.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f});
+    image->Rebuild();
+    const auto& mesh = image->Mesh();
+    ASSERT_EQ(mesh.VertexCount(), 4);
+    EXPECT_EQ(mesh.Vertex(0).position, glm::vec3(-20.0f, -10.0f, 0.0f));
+    EXPECT_EQ(mesh.Vertex(0).uv[0], glm::vec4(0.5f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(mesh.Vertex(0).color, (Color32{255, 0, 0, 128})) << "clamped, NaN as 0";
+
+    image->SetType(Image::Type::Filled);
+    image->SetFillOrigin(static_cast<int>(Image::OriginHorizontal::Right));
+    image->SetFillAmount(0.25f);
+    image->Rebuild();
+    EXPECT_EQ(image->Mesh().Vertex(0).position, glm::vec3(10.0f, -10.0f, 0.0f));
+    EXPECT_FLOAT_EQ(image->Mesh().Vertex(0).uv[0].x, 0.875f);
+
+    image->SetFillAmount(1.5f);
+    EXPECT_FLOAT_EQ(image->FillAmount(), 1.0f);
+    image->SetFillAmount(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(image->FillAmount(), 0.0f);
+    image->Rebuild();
+    EXPECT_EQ(image->Mesh().VertexCount(), 0) << "nothing below 0.001";
+
+    image->SetFillMethod(Image::FillMethod::Vertical);
+    EXPECT_EQ(image->FillOrigin(), 0) << "a new method starts from origin 0";
+}
+
+TEST(EngineGraphicsText, MeasuresWithFixedAdvancesAndSkipsRichTags) {
+    EngineScope engine;
+    auto object = SceneObject::Create("Label");
+    auto text = object->AddComponent<RichText>();
+    text->SetFontSize(10.0f);
+    struct Case {
+        std::string text;
+        float width;
+    };
+    for (const Case& c : std::vector<Case>{{"", 0.0f},
+                                           {"Ab 1", 18.75f},
+                                           {"<b>Ab</b> 1", 18.75f},
+                                           {"é", 10.0f},
+                                           {"ab<br>ABC", 18.75f},
+                                           {"a < b", 20.0f}}) {
+        text->SetText(c.text);
+        EXPECT_FLOAT_EQ(text->PreferredWidth(), c.width) << c.text;
+    }
+    text->SetText("ab\ncd");
+    EXPECT_FLOAT_EQ(text->PreferredHeight(), 24.0f);
+
+    text->SetText("<color=#FF0000>AB</color>");
+    text->SetAlignment(TextAlignment::Right);
+    text->GetRectTransform().SetSizeDelta({100.0f, 20.0f});
+    text->Rebuild();
+    ASSERT_EQ(text->Mesh().VertexCount(), 8) << "one quad per visible character";
+    EXPECT_FLOAT_EQ(text->Mesh().Vertex(0).position.x, 50.0f - 12.5f);
+}
+
+TEST(EngineGraphicsButton, ClicksOnlyWhileInteractableActiveAndEnabled) {
+    EngineScope engine;
+    auto parent = SceneObject::Create("Panel");
+    auto group = parent->AddComponent<CanvasGroup>();
+    auto button = parent->CreateChild("Button")->AddComponent<Button>();
+    int clicks = 0;
+    auto subscription = button->OnClick().Subscribe([&](rx::Unit) { ++clicks; });
+
+    EXPECT_TRUE(button->Press());
+    button->SetInteractable(false);
+    EXPECT_FALSE(button->Press());
+    button->SetInteractable(true);
+    button->SetEnabled(false);
+    EXPECT_FALSE(button->Press());
+    button->SetEnabled(true);
+    group->SetInteractable(false);
+    EXPECT_FALSE(button->Press());
+    group->SetInteractable(true);
+    parent->SetActive(false);
+    EXPECT_FALSE(button->Press());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(EngineGraphicsSprites, AtlasSpritesGetTheirTextureWhenTheAtlasRegisters) {
+    SpriteAtlasManager::Clear();
+    auto texture = std::make_shared<Texture2D>("Levels", 64, 64);
+    auto atlas = std::make_shared<SpriteAtlas>("LevelsAtlas", texture);
+    atlas->Add(std::make_shared<Sprite>("liste-02", nullptr, Rect{0.0f, 0.0f, 32.0f, 32.0f}, glm::vec2(16.0f), 100.0f,
+                                        glm::vec4(4.0f, 4.0f, 4.0f, 4.0f)));
+    auto sprite = atlas->GetSprite("liste-02");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(atlas->GetSprite("missing"), nullptr);
+    EXPECT_TRUE(sprite->Packed());
+    EXPECT_EQ(sprite->Texture(), nullptr);
+
+    std::vector<std::string> registered;
+    auto listening = SpriteAtlasManager::OnAtlasRegistered([&](const auto& a) { registered.push_back(a->Name()); });
+    SpriteAtlasManager::Register(atlas);
+    EXPECT_EQ(registered, std::vector<std::string>{"LevelsAtlas"});
+    EXPECT_EQ(sprite->Texture(), texture);
+    EXPECT_EQ(SpriteAtlasManager::Find("LevelsAtlas"), atlas);
+    EXPECT_EQ(sprite->OuterUV(), glm::vec4(0.0f, 0.0f, 0.5f, 0.5f));
+    EXPECT_EQ(sprite->InnerUV(), glm::vec4(0.0625f, 0.0625f, 0.4375f, 0.4375f));
+    EXPECT_EQ(sprite->BoundsSize(), glm::vec2(0.32f, 0.32f));
+    SpriteAtlasManager::Clear();
+}
+
+TEST(EngineGraphicsSprites, BilinearSamplingNeedsAReadableTexture) {
+    Texture2D readable("Pixels", 2, 1, {{0, 0, 0, 0}, {0, 0, 0, 255}});
+    EXPECT_FLOAT_EQ(readable.GetPixelBilinear(0.5f, 0.5f).a, 0.5f);
+    EXPECT_FLOAT_EQ(readable.GetPixelBilinear(1.0f, 0.0f).a, 1.0f);
+    Texture2D opaque("Packed", 4, 4);
+    EXPECT_THROW((void)opaque.GetPixelBilinear(0.5f, 0.5f), TextureNotReadableException);
+}
+
+}  // namespace
+}  // namespace engine
