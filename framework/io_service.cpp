@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/log.h"
 #include "platform/web/text_decoding.h"
 
 namespace framework {
@@ -18,20 +19,6 @@ namespace framework {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Control characters would cut or garble the message.
-std::string Printable(std::string_view text) {
-    std::string printable;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            printable += fmt::format("\\x{:02x}", byte);
-        } else {
-            printable += c;
-        }
-    }
-    return printable;
-}
 
 [[noreturn]] void Fail(int error, const std::string& path, std::string_view action) {
     throw IoException(std::error_code(error, std::generic_category()), path, action);
@@ -115,7 +102,8 @@ std::pair<int, std::string> CreateTemporary(const fs::path& target, const std::s
 }  // namespace
 
 IoException::IoException(std::error_code code, std::string path, std::string_view action)
-    : std::system_error(code, fmt::format("Cannot {} \"{}\"", action, Printable(path))), path_(std::move(path)) {}
+    : std::system_error(code, fmt::format("Cannot {} \"{}\"", action, engine::Printable(path))),
+      path_(std::move(path)) {}
 
 bool IoService::FileExists(const std::string& path) {
     if (path.empty() || HasNul(path))

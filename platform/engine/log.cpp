@@ -31,6 +31,19 @@ void Write(LogLevel level, std::string_view message) {
 }
 }  // namespace
 
+std::string Printable(std::string_view text) {
+    std::string printable;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            printable += fmt::format("\\x{:02x}", byte);
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
 void MemoryLogSink::Write(LogLevel level, std::string_view message) {
     std::lock_guard lock(mutex_);
     lines_.push_back(LogLine{level, std::string(message)});

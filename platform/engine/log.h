@@ -40,6 +40,10 @@ private:
     std::vector<LogLine> lines_;
 };
 
+// Outside text made safe to put in a message: control characters (a NUL above all), which would cut or garble
+// it, are written as \xNN.
+std::string Printable(std::string_view text);
+
 // The engine's log. Safe to call from any thread.
 class Log {
 public:

@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -72,20 +74,6 @@ std::string HomeFolder() {
         return found->pw_dir;
     }
     throw std::runtime_error("No folder for the persistent data: neither XDG_DATA_HOME nor HOME is set");
-}
-
-// Control characters (a NUL above all) would cut or garble the message.
-std::string Printable(std::string_view text) {
-    std::string printable;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            printable += fmt::format("\\x{:02x}", byte);
-        } else {
-            printable += c;
-        }
-    }
-    return printable;
 }
 
 [[noreturn]] void Refuse(std::string_view folder, std::string_view name, std::string_view reason) {

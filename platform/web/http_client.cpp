@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/frame_loop.h"
+#include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/routine.h"
 
@@ -35,20 +36,6 @@ HttpResult Failure(std::string error, long statusCode = 0, std::string body = {}
     result.StatusCode = statusCode;
     result.Body = std::move(body);
     return result;
-}
-
-// Control characters would cut or garble a message.
-std::string Printable(std::string_view text) {
-    std::string printable;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            printable += fmt::format("\\x{:02x}", byte);
-        } else {
-            printable += c;
-        }
-    }
-    return printable;
 }
 
 char Lower(char c) {
@@ -97,10 +84,10 @@ std::string FileUrlPath(std::string_view url) {
     std::transform(host.begin(), host.end(), host.begin(), Lower);
     if (!host.empty() && host != "localhost") {
         throw engine::PathRefusedError(
-            fmt::format("Refused address \"{}\": a file of another host cannot be read", Printable(url)));
+            fmt::format("Refused address \"{}\": a file of another host cannot be read", engine::Printable(url)));
     }
     if (pathStart == std::string_view::npos)
-        throw engine::PathRefusedError(fmt::format("Refused address \"{}\": it names no file", Printable(url)));
+        throw engine::PathRefusedError(fmt::format("Refused address \"{}\": it names no file", engine::Printable(url)));
     std::string_view encoded = rest.substr(pathStart);
     encoded = encoded.substr(0, encoded.find_first_of("?#"));
     std::string path;
@@ -113,7 +100,7 @@ std::string FileUrlPath(std::string_view url) {
         const int low = i + 2 < encoded.size() ? HexValue(encoded[i + 2]) : -1;
         if (high < 0 || low < 0) {
             throw engine::PathRefusedError(
-                fmt::format("Refused address \"{}\": a malformed percent escape", Printable(url)));
+                fmt::format("Refused address \"{}\": a malformed percent escape", engine::Printable(url)));
         }
         path += static_cast<char>(high * 16 + low);
         i += 2;
@@ -132,7 +119,7 @@ std::string AssetPath(std::string_view path) {
             throw engine::PathRefusedError(
                 fmt::format("Refused path \"{}\": it is not inside the read-only assets "
                             "folder \"{}\"",
-                            Printable(path), Printable(folder)));
+                            engine::Printable(path), engine::Printable(folder)));
         }
         path.remove_prefix(prefix.size());
     }
@@ -147,7 +134,7 @@ std::string ErrnoText(int error) {
 HttpResult ReadLocalFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return Failure(fmt::format("Cannot read \"{}\": {}", Printable(path), ErrnoText(errno)));
+        return Failure(fmt::format("Cannot read \"{}\": {}", engine::Printable(path), ErrnoText(errno)));
     HttpResult result;
     int error = 0;
     struct stat info {};
@@ -171,7 +158,8 @@ HttpResult ReadLocalFile(const std::string& path) {
     }
     ::close(fd);
     if (error != 0)
-        return Failure(fmt::format("Cannot read \"{}\": {}", Printable(path), ErrnoText(error)), 0, result.Body);
+        return Failure(fmt::format("Cannot read \"{}\": {}", engine::Printable(path), ErrnoText(error)), 0,
+                       result.Body);
     result.Succeeded = true;
     return result;
 }
@@ -600,7 +588,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
                 return byte < 0x20 || byte == 0x7f;
             })) {
             throw engine::PathRefusedError(
-                fmt::format("Refused address \"{}\": control characters are not allowed", Printable(url)));
+                fmt::format("Refused address \"{}\": control characters are not allowed", engine::Printable(url)));
         }
         const std::string scheme = SchemeOf(url);
         if (scheme.empty()) {
@@ -609,7 +597,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
         } else if (scheme == "file") {
             if (url.size() < 7 || url.compare(4, 3, "://") != 0) {
                 throw engine::PathRefusedError(
-                    fmt::format("Refused address \"{}\": a file address starts with file://", Printable(url)));
+                    fmt::format("Refused address \"{}\": a file address starts with file://", engine::Printable(url)));
             }
             request->kind_ = HttpRequest::Kind::LocalFile;
             request->localPath_ = AssetPath(FileUrlPath(url));
