@@ -567,3 +567,40 @@ TEST(UiColor, ComparisonsAreStrictAndAlphaConversionsStayInRange) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// --- Canvas workarounds ----------------------------------------------------------------------------------------
+
+TEST(UiCanvasWorkAround, AnimatorFollowsItsRootCanvasOnAtOnceOffOneFrameLater) {
+    engine::testing::EngineScope scope;
+    auto root = engine::SceneObject::Create("Root");
+    auto canvas = root->AddComponent<engine::Canvas>();
+    auto holder = root->CreateChild("Animated");
+    auto animator = holder->AddComponent<engine::Animator>();
+    auto workaround = holder->AddComponent<AnimatorWorkAround>();
+    scope.Step(1);
+    ASSERT_EQ(workaround->RootCanvas(), canvas);
+    EXPECT_TRUE(animator->Enabled());
+
+    canvas->SetEnabled(false);
+    scope.Step(1);  // the change is seen; the switch-off waits a frame
+    EXPECT_TRUE(animator->Enabled());
+    scope.Step(2);
+    EXPECT_FALSE(animator->Enabled());
+
+    canvas->SetEnabled(true);
+    scope.Step(1);
+    EXPECT_TRUE(animator->Enabled());
+
+    // Off and on again before the frame passed: the animator never stops.
+    canvas->SetEnabled(false);
+    scope.Step(1);
+    canvas->SetEnabled(true);
+    scope.Step(3);
+    EXPECT_TRUE(animator->Enabled());
+}
+
+}  // namespace
+}  // namespace ui
