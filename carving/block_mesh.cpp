@@ -64,32 +64,38 @@ SurfaceTargetSearch::SurfaceTargetSearch(std::span<const glm::vec3> targetVertic
     if (targetVertices.size() != targetColors.size())
         throw std::invalid_argument("The sculpture needs one colour per vertex");
     const std::size_t count = targetVertices.size();
-    offsetPoints_.resize(count, glm::vec3(0.0f));
     for (std::size_t j = 0; j < count; ++j) {
         const glm::vec3& t = targetVertices[j];
         const engine::Color& c = targetColors[j];
         const glm::vec3 w = TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b);
         const glm::vec3 g = t - w;
-        offsetPoints_[j] = g;
         const auto index = static_cast<std::int32_t>(j);
         if (Bounded(t) && Bounded(w) && Bounded(g)) {
-            order_.push_back(index);
+            entries_.push_back(Entry{g, index});
             largestValue_ = std::max({largestValue_, LargestComponent(t), LargestComponent(w), LargestComponent(g)});
         } else {
             outsideTree_.push_back(index);
         }
     }
-    if (!order_.empty()) {
-        nodes_.reserve(2 * order_.size() / kLeafSize + 2);
-        Build(0, static_cast<std::int32_t>(order_.size()));
+    if (!entries_.empty()) {
+        nodes_.reserve(2 * entries_.size() / kLeafSize + 2);
+        Build(0, static_cast<std::int32_t>(entries_.size()));
+    }
+    // Leaves read their points side by side, in tree order.
+    treeTargets_.reserve(entries_.size());
+    treeOffsets_.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        const engine::Color& c = targetColors[static_cast<std::size_t>(entry.index)];
+        treeTargets_.push_back(targetVertices[static_cast<std::size_t>(entry.index)]);
+        treeOffsets_.push_back(TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b));
     }
 }
 
 std::int32_t SurfaceTargetSearch::Build(std::int32_t begin, std::int32_t end) {
     Node node;
-    node.lo = node.hi = offsetPoints_[static_cast<std::size_t>(order_[static_cast<std::size_t>(begin)])];
+    node.lo = node.hi = entries_[static_cast<std::size_t>(begin)].point;
     for (std::int32_t k = begin; k < end; ++k) {
-        const glm::vec3& g = offsetPoints_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
+        const glm::vec3& g = entries_[static_cast<std::size_t>(k)].point;
         node.lo = glm::min(node.lo, g);
         node.hi = glm::max(node.hi, g);
     }
@@ -103,11 +109,11 @@ std::int32_t SurfaceTargetSearch::Build(std::int32_t begin, std::int32_t end) {
     const glm::vec3 extent = node.hi - node.lo;
     const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
     const std::int32_t middle = begin + (end - begin) / 2;
-    std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
-                     [this, axis](std::int32_t a, std::int32_t b) {
-                         const float ka = offsetPoints_[static_cast<std::size_t>(a)][axis];
-                         const float kb = offsetPoints_[static_cast<std::size_t>(b)][axis];
-                         return ka < kb || (ka == kb && a < b);
+    std::nth_element(entries_.begin() + begin, entries_.begin() + middle, entries_.begin() + end,
+                     [axis](const Entry& a, const Entry& b) {
+                         const float ka = a.point[axis];
+                         const float kb = b.point[axis];
+                         return ka < kb || (ka == kb && a.index < b.index);
                      });
     const std::int32_t left = Build(begin, middle);
     const std::int32_t right = Build(middle, end);
@@ -124,9 +130,9 @@ bool SurfaceTargetSearch::Cut(const Node& node, const glm::vec3& p, double margi
     const double gx = Gap(p.x, node.lo.x, node.hi.x);
     const double gy = Gap(p.y, node.lo.y, node.hi.y);
     const double gz = Gap(p.z, node.lo.z, node.hi.z);
-    const double horizontal = std::sqrt(gx * gx + gz * gz);
     const double depth = std::max(0.0, static_cast<double>(p.y) - static_cast<double>(node.lo.y));
-    if (horizontal > kConeTangentBound * depth + 2.5 * margin)
+    const double coneRadius = kConeTangentBound * depth + 2.5 * margin;
+    if (gx * gx + gz * gz > coneRadius * coneRadius)
         return true;
     if (found) {
         // Ties must still be seen: cut only boxes surely farther than the best.
@@ -137,29 +143,43 @@ bool SurfaceTargetSearch::Cut(const Node& node, const glm::vec3& p, double margi
     return false;
 }
 
-void SurfaceTargetSearch::Test(std::int32_t j, const glm::vec3& p, std::int32_t& best, float& bestSqrDistance) const {
-    const glm::vec3& t = targetVertices_[static_cast<std::size_t>(j)];
-    const engine::Color& c = targetColors_[static_cast<std::size_t>(j)];
-    const glm::vec3 q = p + TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b);
+void SurfaceTargetSearch::Test(std::int32_t j, const glm::vec3& t, const glm::vec3& w, const glm::vec3& p,
+                               std::int32_t& best, float& bestSqrDistance) {
+    const glm::vec3 q = p + w;
     const glm::vec3 toTarget = t - q;
-    const glm::vec3 u = Normalize(toTarget);
     const float s = SqrMagnitude(toTarget);
-    if ((best < 0 || s < bestSqrDistance || (s == bestSqrDistance && j < best)) && Dot(u, kDown) >= TargetConeCosine) {
+    // The cone test costs a normalisation: it waits until the distance could win.
+    if (!(best < 0 || s < bestSqrDistance || (s == bestSqrDistance && j < best)))
+        return;
+    if (Dot(Normalize(toTarget), kDown) >= TargetConeCosine) {
         best = j;
         bestSqrDistance = s;
     }
+}
+
+void SurfaceTargetSearch::TestVertex(std::int32_t j, const glm::vec3& p, std::int32_t& best,
+                                     float& bestSqrDistance) const {
+    const engine::Color& c = targetColors_[static_cast<std::size_t>(j)];
+    Test(j, targetVertices_[static_cast<std::size_t>(j)], TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b), p, best,
+         bestSqrDistance);
+}
+
+void SurfaceTargetSearch::TestEntry(std::int32_t k, const glm::vec3& p, std::int32_t& best,
+                                    float& bestSqrDistance) const {
+    const auto e = static_cast<std::size_t>(k);
+    Test(entries_[e].index, treeTargets_[e], treeOffsets_[e], p, best, bestSqrDistance);
 }
 
 std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
     std::int32_t best = -1;
     float bestSqrDistance = 0.0f;
     for (const std::int32_t j : outsideTree_)
-        Test(j, blockVertex, best, bestSqrDistance);
+        TestVertex(j, blockVertex, best, bestSqrDistance);
     if (nodes_.empty())
         return best;
     if (!Bounded(blockVertex)) {
-        for (const std::int32_t j : order_)
-            Test(j, blockVertex, best, bestSqrDistance);
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(entries_.size()); ++k)
+            TestEntry(k, blockVertex, best, bestSqrDistance);
         return best;
     }
     const double margin = kMarginPerUnit * std::max(largestValue_, LargestComponent(blockVertex)) + 1e-30;
@@ -173,7 +193,7 @@ std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
             continue;
         if (node.count > 0) {
             for (std::int32_t k = node.first; k < node.first + node.count; ++k)
-                Test(order_[static_cast<std::size_t>(k)], blockVertex, best, bestSqrDistance);
+                TestEntry(k, blockVertex, best, bestSqrDistance);
             continue;
         }
         const Node& left = nodes_[static_cast<std::size_t>(node.left)];

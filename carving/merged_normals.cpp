@@ -16,6 +16,8 @@ namespace {
 constexpr double kCellsPerUnit = 4096.0;
 // Coordinates beyond this stay out of the grid, so that cell numbers always fit 64 bits.
 constexpr double kGridLimit = 1e9;
+// Above the largest coordinate difference SamePosition accepts (1e-5, with the rounding of the float subtraction).
+constexpr double kReach = 2e-5;
 
 bool CellCoordinate(float value, std::int64_t& cell) {
     if (!std::isfinite(value) || std::fabs(static_cast<double>(value)) > kGridLimit)
@@ -26,49 +28,106 @@ bool CellCoordinate(float value, std::int64_t& cell) {
 
 }  // namespace
 
-std::size_t CoLocatedVertexIndex::CellKeyHash::operator()(const CellKey& key) const {
-    std::uint64_t h = static_cast<std::uint64_t>(key.x);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(key.y);
-    h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(key.z);
-    return static_cast<std::size_t>(h ^ (h >> 31));
+std::uint64_t CoLocatedVertexIndex::Hash(const CellKey& key) {
+    // Neighbouring cells differ by one in a component: every bit of the key is mixed so that they spread over
+    // the table instead of clustering.
+    const auto mix = [](std::uint64_t h) {
+        h ^= h >> 30;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    };
+    std::uint64_t h = mix(static_cast<std::uint64_t>(key.x));
+    h = mix(h ^ static_cast<std::uint64_t>(key.y));
+    return mix(h ^ static_cast<std::uint64_t>(key.z));
 }
 
 bool CoLocatedVertexIndex::CellOf(const glm::vec3& position, CellKey& key) {
     return CellCoordinate(position.x, key.x) && CellCoordinate(position.y, key.y) && CellCoordinate(position.z, key.z);
 }
 
+std::size_t CoLocatedVertexIndex::SlotOf(const CellKey& key) const {
+    std::size_t slot = static_cast<std::size_t>(Hash(key)) & mask_;
+    while (slots_[slot].count != 0 && !(slots_[slot].key == key))
+        slot = (slot + 1) & mask_;
+    return slot;
+}
+
 CoLocatedVertexIndex::CoLocatedVertexIndex(std::span<const glm::vec3> vertices)
     : vertexCount_(static_cast<std::int32_t>(vertices.size())) {
+    // Open addressing at most half full; a cell's vertices end up side by side in index order.
+    std::size_t capacity = 16;
+    while (capacity < 2 * vertices.size())
+        capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    mask_ = capacity - 1;
+
+    std::vector<std::int64_t> slotOfVertex(vertices.size(), -1);
     for (std::int32_t i = 0; i < vertexCount_; ++i) {
         CellKey key;
-        if (CellOf(vertices[static_cast<std::size_t>(i)], key))
-            cells_[key].push_back(i);
-        else
+        if (!CellOf(vertices[static_cast<std::size_t>(i)], key)) {
             outsideGrid_.push_back(i);
+            continue;
+        }
+        const std::size_t slot = SlotOf(key);
+        slots_[slot].key = key;
+        ++slots_[slot].count;
+        slotOfVertex[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(slot);
+    }
+    std::int32_t next = 0;
+    for (Slot& slot : slots_) {
+        slot.first = next;
+        next += slot.count;
+    }
+    sorted_.resize(static_cast<std::size_t>(next));
+    std::vector<std::int32_t> filled(capacity, 0);
+    for (std::int32_t i = 0; i < vertexCount_; ++i) {
+        const std::int64_t slot = slotOfVertex[static_cast<std::size_t>(i)];
+        if (slot < 0)
+            continue;
+        const auto s = static_cast<std::size_t>(slot);
+        sorted_[static_cast<std::size_t>(slots_[s].first + filled[s]++)] = i;
     }
 }
 
 void CoLocatedVertexIndex::Candidates(const glm::vec3& position, std::vector<std::int32_t>& out) const {
     out.clear();
-    CellKey centre;
-    if (!CellOf(position, centre)) {
+    CellKey lo;
+    if (!CellOf(position, lo)) {
         out.resize(static_cast<std::size_t>(vertexCount_));
         for (std::int32_t j = 0; j < vertexCount_; ++j)
             out[static_cast<std::size_t>(j)] = j;
         return;
     }
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                const auto it = cells_.find(CellKey{centre.x + dx, centre.y + dy, centre.z + dz});
-                if (it != cells_.end())
-                    out.insert(out.end(), it->second.begin(), it->second.end());
+    // Only the cells within reach of the same-position distance are looked at: one for most points, as the
+    // cells are far wider than that distance.
+    CellKey hi = lo;
+    const auto reach = [](float value, std::int64_t& low, std::int64_t& high) {
+        low = static_cast<std::int64_t>(std::floor((static_cast<double>(value) - kReach) * kCellsPerUnit));
+        high = static_cast<std::int64_t>(std::floor((static_cast<double>(value) + kReach) * kCellsPerUnit));
+    };
+    reach(position.x, lo.x, hi.x);
+    reach(position.y, lo.y, hi.y);
+    reach(position.z, lo.z, hi.z);
+    std::int32_t cells = 0;
+    for (std::int64_t x = lo.x; x <= hi.x; ++x) {
+        for (std::int64_t y = lo.y; y <= hi.y; ++y) {
+            for (std::int64_t z = lo.z; z <= hi.z; ++z) {
+                const Slot& slot = slots_[SlotOf(CellKey{x, y, z})];
+                if (slot.count == 0)
+                    continue;
+                const auto begin = sorted_.begin() + slot.first;
+                out.insert(out.end(), begin, begin + slot.count);
+                ++cells;
             }
         }
     }
-    out.insert(out.end(), outsideGrid_.begin(), outsideGrid_.end());
     // The sums must run in index order to give the bits of a scan over every vertex.
-    std::sort(out.begin(), out.end());
+    if (cells > 1 || !outsideGrid_.empty()) {
+        out.insert(out.end(), outsideGrid_.begin(), outsideGrid_.end());
+        std::sort(out.begin(), out.end());
+    }
 }
 
 void ComputeMergedNormalsJob::Execute(std::int32_t index) const {
@@ -89,6 +148,7 @@ void ComputeMergedNormalsJob::Execute(std::int32_t index) const {
 
 SimilarVertices GroupSimilarVertices(std::span<const glm::vec3> vertices) {
     SimilarVertices groups;
+    groups.reserve(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i)
         groups[vertices[i]].push_back(static_cast<std::int32_t>(i));
     return groups;

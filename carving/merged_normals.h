@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,8 +15,8 @@
 namespace carving {
 
 // Finds the vertices that may share a position with a given point, so that the averaged normals need not compare
-// every vertex with every other one. A hashed grid of cells much larger than the same-position distance: two
-// positions that count as the same lie in the same or in neighbouring cells. Vertices that do not fit the grid
+// every vertex with every other one. A hashed grid of cells much larger than the same-position distance: a query
+// looks only at the cells within that distance of its point. Vertices that do not fit the grid
 // (not finite, or very far out) are offered to every query, and a query from such a position gets every vertex.
 class CoLocatedVertexIndex {
 public:
@@ -34,13 +33,21 @@ private:
         std::int64_t z = 0;
         bool operator==(const CellKey&) const = default;
     };
-    struct CellKeyHash {
-        std::size_t operator()(const CellKey& key) const;
+    // One grid cell: its vertices are sorted_[first, first + count). A slot with no vertex is free.
+    struct Slot {
+        CellKey key;
+        std::int32_t first = 0;
+        std::int32_t count = 0;
     };
+    static std::uint64_t Hash(const CellKey& key);
     static bool CellOf(const glm::vec3& position, CellKey& key);
+    // The slot holding `key`, or the free slot where it would go.
+    std::size_t SlotOf(const CellKey& key) const;
 
     std::int32_t vertexCount_ = 0;
-    std::unordered_map<CellKey, std::vector<std::int32_t>, CellKeyHash> cells_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::vector<std::int32_t> sorted_;
     std::vector<std::int32_t> outsideGrid_;
 };
 

@@ -61,8 +61,17 @@ TEST(CarvingMergedNormals, MatchesThePlainLoopOnGeneratedShapesWhateverTheWorker
     const auto odd = MakeMesh({glm::vec3(nan, 0.0f, 0.0f), glm::vec3(1e12f, 0.0f, 0.0f), glm::vec3(1e12f, 0.0f, 0.0f),
                                glm::vec3(std::numeric_limits<float>::infinity(), 1.0f, 1.0f)},
                               {glm::vec3(1.0f), glm::vec3(0.5f), glm::vec3(0.25f), glm::vec3(1.0f)}, {});
+    // Points a hair apart on either side of the grid's cell edges (multiples of 1/4096), along one axis and at
+    // a corner where eight cells meet, and one just out of reach.
+    const glm::vec3 corner(1.0f, 0.5f, -0.25f);
+    const auto edges = MakeMesh({corner, corner + glm::vec3(-4e-6f, 0.0f, 0.0f),
+                                 corner + glm::vec3(-3e-6f, -3e-6f, -3e-6f), corner + glm::vec3(3e-6f, -3e-6f, 3e-6f),
+                                 corner + glm::vec3(0.0f, 9e-6f, 0.0f), corner + glm::vec3(0.0f, -1.1e-5f, 0.0f)},
+                                {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
+                                 glm::vec3(0.5f), glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f)},
+                                {});
     engine::TbbJobScheduler pool(4);
-    for (const auto& shape : {shapes[0], shapes[1], shapes[2], testing::Join(shapes), odd}) {
+    for (const auto& shape : {shapes[0], shapes[1], shapes[2], testing::Join(shapes), odd, edges}) {
         const auto expected = reference::MergedNormals(shape->Vertices(), shape->Normals());
         EXPECT_TRUE(SameBits(expected, RunMergedNormals(shape->Vertices(), shape->Normals())));
         engine::ScopedJobScheduler scope(pool);
