@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/mesh.h"
 #include "platform/engine/obj_mesh_file.h"
+#include "platform/engine/png_file.h"
 
 namespace {
+
+std::string Content(const std::string& relative) {
+    return std::string(TESS_CONTENT_DIR) + "/" + relative;
+}
 
 // The shipped sculptures must read back and stay inside the block, with room for the offset along the normal.
 TEST(CarvingSampleSculptures, ReadBackInsideTheBlock) {
     for (const char* name : {"vase.obj", "torus.obj", "figure.obj", "stack.obj", "bust.obj", "knot.obj"}) {
         SCOPED_TRACE(name);
-        const auto mesh = engine::ObjMeshFile::Read(std::string(TESS_CONTENT_DIR) + "/sculptures/" + name);
+        const auto mesh = engine::ObjMeshFile::Read(Content("sculptures/") + name);
         ASSERT_FALSE(mesh->Vertices().empty());
         EXPECT_EQ(mesh->Normals().size(), mesh->Vertices().size());
         for (const auto& v : mesh->Vertices()) {
@@ -22,6 +32,37 @@ TEST(CarvingSampleSculptures, ReadBackInsideTheBlock) {
             ASSERT_GE(v.y, -0.2f + 0.2f);
             ASSERT_LE(v.y, 4.2f - 0.2f);
         }
+    }
+}
+
+// Every level's sculpture is shipped; a level that brings its own texture has a sculpture with uvs inside the
+// picture on every vertex, and its picture "tex-<sculpture>.png" beside it.
+TEST(CarvingSampleSculptures, EveryLevelFindsItsSculptureAndItsOwnTexture) {
+    std::ifstream file(Content("Configuration/gameConfiguration.json"));
+    const nlohmann::json catalogue = nlohmann::json::parse(file);
+    std::set<std::string> plain;
+    std::set<std::string> textured;
+    for (const auto& level : catalogue.at("levels")) {
+        const auto& data = level.at("data");
+        if (data.contains("namesculpture"))
+            (data.at("uvtex").get<bool>() ? textured : plain).insert(data.at("namesculpture").get<std::string>());
+    }
+    for (const std::string& sculpture : plain)
+        EXPECT_TRUE(std::filesystem::is_regular_file(Content("sculptures/") + sculpture)) << sculpture;
+    EXPECT_FALSE(textured.empty());
+    for (const std::string& sculpture : textured) {
+        SCOPED_TRACE(sculpture);
+        const auto mesh = engine::ObjMeshFile::Read(Content("sculptures/") + sculpture);
+        ASSERT_EQ(mesh->Uv().size(), mesh->Vertices().size());
+        for (const auto& uv : mesh->Uv()) {
+            ASSERT_GE(uv.x, 0.0f);
+            ASSERT_LE(uv.x, 1.0f);
+            ASSERT_GE(uv.y, 0.0f);
+            ASSERT_LE(uv.y, 1.0f);
+        }
+        const std::string stem = std::filesystem::path(sculpture).stem().string();
+        const auto texture = engine::PngFile::Read(Content("sculptures/tex-" + stem + ".png"));
+        EXPECT_EQ(texture->Name(), "tex-" + stem);
     }
 }
 

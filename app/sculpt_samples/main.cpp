@@ -1,8 +1,10 @@
-// Writes procedural sample sculptures as Wavefront OBJ files, one per name the game configuration uses. Every
+// Writes procedural sample sculptures as Wavefront OBJ files, one per name the game configuration uses, and the
+// textures of those whose levels bring their own. Every
 // shape stays inside the carving block (x and z within ±2.2, y from −0.2 to 4.2) with room for the targets'
 // offset of 0.2 along the normals: x and z within ±1.95, y from 0.05 to 3.95.
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,9 @@
 
 #include <CLI/CLI.hpp>
 #include <glm/glm.hpp>
+
+#include "platform/engine/graphics.h"
+#include "platform/engine/png_file.h"
 
 namespace {
 
@@ -29,11 +34,18 @@ struct MeshBuilder {
     std::vector<glm::vec2> uvs;
     std::vector<glm::ivec3> faces;
     bool withUv = false;
+    // Where the next piece's own 0..1 uvs land in the texture, so that pieces do not share texels.
+    glm::vec2 uvOrigin{0.0f};
+    glm::vec2 uvSize{1.0f};
 
+    void UvRegion(glm::vec2 origin, glm::vec2 size) {
+        uvOrigin = origin;
+        uvSize = size;
+    }
     int Add(glm::vec3 p, glm::vec3 n, glm::vec2 uv = glm::vec2(0.0f)) {
         positions.push_back(p);
         normals.push_back(glm::normalize(n));
-        uvs.push_back(uv);
+        uvs.push_back(uvOrigin + uv * uvSize);
         return static_cast<int>(positions.size()) - 1;
     }
     void Quad(int a, int b, int c, int d) {
@@ -138,15 +150,22 @@ void Box(MeshBuilder& mesh, glm::vec3 lo, glm::vec3 hi) {
 }
 
 // A cylinder or cone frustum with flat caps: the rims are split (side and cap normals).
+// The side takes the upper three quarters of the current uv region, the caps share the lowest quarter.
 void Frustum(MeshBuilder& mesh, float y0, float y1, float r0, float r1, int segments) {
+    const glm::vec2 origin = mesh.uvOrigin;
+    const glm::vec2 size = mesh.uvSize;
     const glm::vec2 side = glm::normalize(glm::vec2(y1 - y0, r0 - r1));
+    mesh.UvRegion(origin + glm::vec2(0.0f, 0.25f) * size, glm::vec2(1.0f, 0.75f) * size);
     Revolve(mesh, glm::vec3(0.0f, y0, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), {{r0, 0.0f, side}, {r1, y1 - y0, side}},
             segments);
+    mesh.UvRegion(origin, glm::vec2(0.5f, 0.25f) * size);
     Revolve(mesh, glm::vec3(0.0f, y0, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
             {{0.0f, 0.0f, {0.0f, -1.0f}}, {r0, 0.0f, {0.0f, -1.0f}}}, segments);
+    mesh.UvRegion(origin + glm::vec2(0.5f, 0.0f) * size, glm::vec2(0.5f, 0.25f) * size);
     if (r1 > 0.0f)
         Revolve(mesh, glm::vec3(0.0f, y1, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
                 {{r1, 0.0f, {0.0f, 1.0f}}, {0.0f, 0.0f, {0.0f, 1.0f}}}, segments);
+    mesh.UvRegion(origin, size);
 }
 
 MeshBuilder Vase() {
@@ -159,10 +178,14 @@ MeshBuilder Vase() {
         points.push_back({std::max(r, 0.2f), 0.1f + 3.6f * t});
     }
     std::vector<ProfilePoint> profile = SmoothProfile(points);
+    mesh.withUv = true;
     // Closed bottom and a flat rim on top, each its own piece (split normals at the creases).
+    mesh.UvRegion(glm::vec2(0.0f, 0.25f), glm::vec2(1.0f, 0.75f));
     Revolve(mesh, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f), profile, 64);
+    mesh.UvRegion(glm::vec2(0.0f), glm::vec2(0.5f, 0.25f));
     Revolve(mesh, glm::vec3(0.0f, points.front().y, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
             {{0.0f, 0.0f, {0.0f, -1.0f}}, {points.front().x, 0.0f, {0.0f, -1.0f}}}, 64);
+    mesh.UvRegion(glm::vec2(0.5f, 0.0f), glm::vec2(0.5f, 0.25f));
     Revolve(mesh, glm::vec3(0.0f, points.back().y, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
             {{points.back().x, 0.0f, {0.0f, 1.0f}}, {0.0f, 0.0f, {0.0f, 1.0f}}}, 64);
     return mesh;
@@ -195,28 +218,57 @@ MeshBuilder Figure() {
 
 MeshBuilder Stack() {
     MeshBuilder mesh;
+    mesh.withUv = true;
+    mesh.UvRegion(glm::vec2(0.0f), glm::vec2(0.5f));
     Box(mesh, glm::vec3(-1.6f, 0.05f, -1.6f), glm::vec3(1.6f, 0.6f, 1.6f));
+    mesh.UvRegion(glm::vec2(0.5f, 0.0f), glm::vec2(0.5f));
     Frustum(mesh, 0.6f, 1.7f, 1.1f, 0.9f, 48);
+    mesh.UvRegion(glm::vec2(0.0f, 0.5f), glm::vec2(0.5f));
     Box(mesh, glm::vec3(-1.3f, 1.7f, -0.7f), glm::vec3(1.3f, 2.1f, 0.7f));  // a slab wider than what carries it
+    mesh.UvRegion(glm::vec2(0.5f), glm::vec2(0.5f));
     Frustum(mesh, 2.1f, 3.9f, 0.7f, 0.0f, 48);
     return mesh;
 }
 
+// The bust's pieces in its texture.
+struct UvRect {
+    glm::vec2 origin;
+    glm::vec2 size;
+    bool Holds(glm::vec2 uv) const {
+        return uv.x >= origin.x && uv.y >= origin.y && uv.x < origin.x + size.x && uv.y < origin.y + size.y;
+    }
+    // uv in the rectangle's own 0..1 terms.
+    glm::vec2 Local(glm::vec2 uv) const { return (uv - origin) / size; }
+};
+constexpr UvRect kBustPedestal{{0.0f, 0.0f}, {0.5f, 0.2f}};
+constexpr UvRect kBustBase{{0.5f, 0.0f}, {0.5f, 0.2f}};
+constexpr UvRect kBustShoulders{{0.0f, 0.2f}, {1.0f, 0.25f}};
+constexpr UvRect kBustNeck{{0.0f, 0.45f}, {0.5f, 0.15f}};
+constexpr UvRect kBustNose{{0.5f, 0.45f}, {0.5f, 0.15f}};
+constexpr UvRect kBustHead{{0.0f, 0.6f}, {1.0f, 0.4f}};
+
 MeshBuilder Bust() {
     MeshBuilder mesh;
     mesh.withUv = true;
+    mesh.UvRegion(kBustPedestal.origin, kBustPedestal.size);
     Box(mesh, glm::vec3(-1.2f, 0.05f, -0.9f), glm::vec3(1.2f, 0.5f, 0.9f));
     // Shoulders: a flattened capsule across.
+    mesh.UvRegion(kBustShoulders.origin, kBustShoulders.size);
     Capsule(mesh, glm::vec3(-1.1f, 1.3f, 0.0f), glm::vec3(1.1f, 1.3f, 0.0f), 0.55f, 48, 16);
+    mesh.UvRegion(kBustBase.origin, kBustBase.size);
     Frustum(mesh, 0.5f, 1.0f, 0.9f, 0.75f, 48);
+    mesh.UvRegion(kBustNeck.origin, kBustNeck.size);
     Capsule(mesh, glm::vec3(0.0f, 1.6f, 0.0f), glm::vec3(0.0f, 2.3f, 0.0f), 0.3f, 40, 10);
+    mesh.UvRegion(kBustHead.origin, kBustHead.size);
     Sphere(mesh, glm::vec3(0.0f, 3.0f, 0.05f), 0.75f, 96, 48);
+    mesh.UvRegion(kBustNose.origin, kBustNose.size);
     Sphere(mesh, glm::vec3(0.0f, 2.95f, 0.8f), 0.14f, 24, 12);  // nose
     return mesh;
 }
 
 MeshBuilder Knot() {
     MeshBuilder mesh;
+    mesh.withUv = true;
     const int along = 360;
     const int around = 100;
     auto curve = [](float t) {
@@ -238,7 +290,9 @@ MeshBuilder Knot() {
         for (int j = 0; j <= around; ++j) {
             const float a = 2.0f * kPi * static_cast<float>(j % around) / static_cast<float>(around);
             const glm::vec3 n = std::cos(a) * normal + std::sin(a) * binormal;
-            mesh.Add(c + 0.32f * n, n);
+            mesh.Add(c + 0.32f * n, n,
+                     glm::vec2(static_cast<float>(i) / static_cast<float>(along),
+                               static_cast<float>(j) / static_cast<float>(around)));
         }
     }
     const int stride = around + 1;
@@ -249,6 +303,135 @@ MeshBuilder Knot() {
         }
     }
     return mesh;
+}
+
+// Textures of the sculptures whose levels bring their own: painted per texel from its uv.
+constexpr int kTextureSide = 256;
+
+float Hash(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8DA6B343u ^ static_cast<std::uint32_t>(y) * 0xD8163841u ^
+                      static_cast<std::uint32_t>(seed) * 0xCB1AB31Fu;
+    h ^= h >> 13;
+    h *= 0x5BD1E995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+
+// Smooth value noise with `cells` cells across, wrapping at the edges so that seams stay invisible.
+float Noise(glm::vec2 uv, int cells, int seed) {
+    const glm::vec2 p = uv * static_cast<float>(cells);
+    const glm::ivec2 i(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+    const glm::vec2 f = p - glm::vec2(i);
+    const glm::vec2 w = f * f * (3.0f - 2.0f * f);
+    auto at = [&](int dx, int dy) {
+        return Hash(((i.x + dx) % cells + cells) % cells, ((i.y + dy) % cells + cells) % cells, seed);
+    };
+    return glm::mix(glm::mix(at(0, 0), at(1, 0), w.x), glm::mix(at(0, 1), at(1, 1), w.x), w.y);
+}
+
+float Grain(glm::vec2 uv, int seed) {
+    return 0.5f * Noise(uv, 8, seed) + 0.3f * Noise(uv, 16, seed + 1) + 0.2f * Noise(uv, 32, seed + 2);
+}
+
+glm::vec3 Rgb(int r, int g, int b) {
+    return glm::vec3(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b)) / 255.0f;
+}
+
+// Cream clay with a climbing vine and its leaves; the caps plain clay.
+glm::vec3 VaseTexel(glm::vec2 uv) {
+    const glm::vec3 clay = glm::mix(Rgb(226, 206, 170), Rgb(240, 226, 198), Grain(uv, 3));
+    if (uv.y < 0.25f)
+        return clay;
+    const float v = (uv.y - 0.25f) / 0.75f;
+    const float stem = 0.5f + 0.08f * std::sin(2.0f * kPi * (3.0f * v));
+    const float u = std::fmod(uv.x * 6.0f, 1.0f);
+    if (std::fabs(u - stem) < 0.025f)
+        return Rgb(70, 110, 50);
+    // Leaves: ellipses on alternate sides of the stem.
+    const float row = std::floor(v * 12.0f);
+    const float side = std::fmod(row, 2.0f) < 1.0f ? -1.0f : 1.0f;
+    const glm::vec2 centre(stem + side * 0.14f, (row + 0.5f) / 12.0f);
+    const glm::vec2 d((u - centre.x) / 0.12f, (v - centre.y) / 0.035f);
+    if (glm::dot(d, d) < 1.0f)
+        return glm::mix(Rgb(96, 150, 64), Rgb(130, 180, 80), Grain(uv, 5));
+    return clay;
+}
+
+// A hero: stone pedestal, gilded base, red cloak with a gold hem, skin, dark hair on the upper head.
+glm::vec3 BustTexel(glm::vec2 uv) {
+    const float grain = Grain(uv, 7);
+    if (kBustPedestal.Holds(uv))
+        return glm::mix(Rgb(70, 72, 80), Rgb(96, 98, 108), grain);
+    if (kBustBase.Holds(uv))
+        return glm::mix(Rgb(176, 132, 40), Rgb(222, 180, 76), grain);
+    if (kBustShoulders.Holds(uv)) {
+        const glm::vec2 local = kBustShoulders.Local(uv);
+        if (local.y > 0.42f && local.y < 0.5f)
+            return Rgb(214, 170, 60);
+        return glm::mix(Rgb(150, 30, 36), Rgb(186, 46, 52), grain);
+    }
+    const glm::vec3 skin = glm::mix(Rgb(214, 164, 130), Rgb(232, 186, 152), grain);
+    if (kBustHead.Holds(uv)) {
+        const glm::vec2 local = kBustHead.Local(uv);
+        const float hairline = 0.62f + 0.06f * std::sin(2.0f * kPi * 5.0f * local.x);
+        if (local.y > hairline)
+            return glm::mix(Rgb(56, 36, 24), Rgb(86, 56, 34), Noise(uv, 32, 11));
+    }
+    return skin;
+}
+
+// Sandstone with rows of carved runes.
+glm::vec3 StackTexel(glm::vec2 uv) {
+    const glm::vec3 stone = glm::mix(Rgb(196, 170, 128), Rgb(220, 198, 156), Grain(uv, 13));
+    const int cells = 16;
+    const glm::ivec2 cell(static_cast<int>(uv.x * cells), static_cast<int>(uv.y * cells));
+    const glm::vec2 local = uv * static_cast<float>(cells) - glm::vec2(cell);
+    if (local.x < 0.2f || local.x > 0.8f || local.y < 0.15f || local.y > 0.85f)
+        return stone;
+    // Each rune: a vertical stroke and two of four slanted ones.
+    const glm::vec3 carved = stone * 0.55f;
+    if (std::fabs(local.x - 0.5f) < 0.05f)
+        return carved;
+    for (int k = 0; k < 4; ++k) {
+        if (Hash(cell.x, cell.y, 17 + k) < 0.5f)
+            continue;
+        const float y0 = 0.2f + 0.2f * static_cast<float>(k);
+        const float slope = k % 2 == 0 ? 0.6f : -0.6f;
+        const float x = local.x - 0.5f;
+        if (std::fabs(local.y - (y0 + slope * x)) < 0.04f)
+            return carved;
+    }
+    return stone;
+}
+
+// Gold lattice around faceted gems of four colours.
+glm::vec3 KnotTexel(glm::vec2 uv) {
+    const glm::vec2 p(uv.x * 24.0f, uv.y * 6.0f);
+    const glm::vec2 r(p.x + p.y, p.x - p.y);
+    const glm::ivec2 cell(static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)));
+    const glm::vec2 f = r - glm::vec2(cell);
+    if (f.x < 0.08f || f.y < 0.08f)
+        return glm::mix(Rgb(190, 150, 50), Rgb(236, 196, 90), Grain(uv, 19));
+    static const glm::vec3 gems[] = {Rgb(170, 20, 60), Rgb(20, 120, 90), Rgb(30, 60, 170), Rgb(120, 40, 150)};
+    const glm::vec3 gem = gems[((cell.x + 2 * cell.y) % 4 + 4) % 4];
+    const float facet = (f.x > 0.5f) == (f.y > 0.5f) ? 1.0f : 0.75f;
+    return gem * facet;
+}
+
+engine::Texture2D Paint(const std::string& name, const std::function<glm::vec3(glm::vec2)>& texel) {
+    std::vector<engine::Color32> pixels;
+    pixels.reserve(kTextureSide * kTextureSide);
+    for (int y = 0; y < kTextureSide; ++y) {
+        for (int x = 0; x < kTextureSide; ++x) {
+            const glm::vec2 uv((static_cast<float>(x) + 0.5f) / kTextureSide,
+                               (static_cast<float>(y) + 0.5f) / kTextureSide);
+            const glm::vec3 c = glm::clamp(texel(uv), 0.0f, 1.0f);
+            pixels.push_back({static_cast<std::uint8_t>(std::lround(c.r * 255.0f)),
+                              static_cast<std::uint8_t>(std::lround(c.g * 255.0f)),
+                              static_cast<std::uint8_t>(std::lround(c.b * 255.0f)), 255});
+        }
+    }
+    return engine::Texture2D(name, kTextureSide, kTextureSide, std::move(pixels));
 }
 
 bool InsideBlock(const MeshBuilder& mesh) {
@@ -300,13 +483,19 @@ int main(int argc, char** argv) {
     app.add_option("-o,--output", outputFolder, "folder the files are written to")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    const std::vector<std::pair<std::string, std::function<MeshBuilder()>>> shapes = {
-        {"vase.obj", Vase},   {"torus.obj", Torus}, {"figure.obj", Figure},
-        {"stack.obj", Stack}, {"bust.obj", Bust},   {"knot.obj", Knot},
+    struct Shape {
+        std::string name;
+        std::function<MeshBuilder()> make;
+        // For the levels that bring their own texture: written as "tex-<name without extension>.png".
+        std::function<glm::vec3(glm::vec2)> texel;
+    };
+    const std::vector<Shape> shapes = {
+        {"vase.obj", Vase, VaseTexel},    {"torus.obj", Torus, nullptr}, {"figure.obj", Figure, nullptr},
+        {"stack.obj", Stack, StackTexel}, {"bust.obj", Bust, BustTexel}, {"knot.obj", Knot, KnotTexel},
     };
     try {
         std::filesystem::create_directories(outputFolder);
-        for (const auto& [name, make] : shapes) {
+        for (const auto& [name, make, texel] : shapes) {
             const MeshBuilder mesh = make();
             if (!InsideBlock(mesh)) {
                 std::cerr << name << " does not fit the carving block\n";
@@ -314,6 +503,12 @@ int main(int argc, char** argv) {
             }
             Write(mesh, std::filesystem::path(outputFolder) / name);
             std::cout << name << ": " << mesh.positions.size() << " vertices, " << mesh.faces.size() << " triangles\n";
+            if (texel) {
+                const std::string textureName = "tex-" + std::filesystem::path(name).stem().string();
+                engine::PngFile::Write(Paint(textureName, texel),
+                                       (std::filesystem::path(outputFolder) / (textureName + ".png")).string());
+                std::cout << textureName << ".png: " << kTextureSide << " x " << kTextureSide << "\n";
+            }
         }
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

@@ -89,6 +89,8 @@ public:
     TextureWrapMode WrapMode() const { return wrapMode_; }
     void SetWrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
     bool IsReadable() const { return !pixels_.empty(); }
+    // Empty when the texture is not readable.
+    const std::vector<Color32>& Pixels() const { return pixels_; }
     // Bilinear sample at texture coordinates clamped to 0..1; TextureNotReadableException when not readable.
     Color GetPixelBilinear(float u, float v) const;
 
