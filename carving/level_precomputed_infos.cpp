@@ -115,6 +115,11 @@ LevelPrecomputedInfos LevelPrecomputedInfos::Deserialize(std::span<const std::by
 
     LevelPrecomputedInfos infos;
     infos.resolution = reader.I32("the resolution");
+    const std::uint32_t polishing = reader.U32("the random polishing flag");
+    if (polishing > 1)
+        throw BakedDataError(source, fmt::format("has a random polishing flag of {}; it must be 0 or 1", polishing));
+    infos.randomPolishing = polishing == 1;
+    infos.randomSeed = reader.U32("the shuffle seed");
     ReadVec3s(reader, "vertices", infos.vertices);
     ReadVec3s(reader, "targetPositions", infos.targetPositions);
     infos.triangles.resize(reader.Count("triangles", kIndexBytes));
@@ -165,6 +170,8 @@ std::vector<std::byte> LevelPrecomputedInfos::Serialize() const {
         out.push_back(static_cast<std::byte>(c));
     PutU32(out, Version);
     PutU32(out, static_cast<std::uint32_t>(resolution));
+    PutU32(out, randomPolishing ? 1u : 0u);
+    PutU32(out, randomSeed);
     for (const auto* list : {&vertices, &targetPositions}) {
         PutCount(out, list->size());
         for (const glm::vec3& v : *list) {

@@ -29,16 +29,21 @@ private:
 // with), the targets of its vertices, the sculpture's vertex colours and the repaint order.
 //
 // Stored in a small binary file of our own, little-endian:
-//   "TBKD", version (uint32, 1), resolution (int32, 1 to 20), then six arrays in field order, each an entry count
-//   (uint32) followed by its entries: 3-vectors as three float32, triangle indices as int32, colours as four
-//   float32, triangles as three int32. Nothing may follow the last array.
+//   "TBKD", version (uint32, 2), resolution (int32, 1 to 20), random polishing (uint32, 0 or 1), shuffle seed
+//   (uint32), then six arrays in field order, each an entry count (uint32) followed by its entries: 3-vectors as
+//   three float32, triangle indices as int32, colours as four float32, triangles as three int32. Nothing may
+//   follow the last array.
 // Reading checks every count against the bytes left (in 64-bit arithmetic) before it allocates, and the arrays
 // against each other; FitsLevel then checks them against the settings and the sculpture before any copy.
 struct LevelPrecomputedInfos {
     static constexpr char Magic[4] = {'T', 'B', 'K', 'D'};
-    static constexpr std::uint32_t Version = 1;
+    static constexpr std::uint32_t Version = 2;
 
     std::int32_t resolution = 0;
+    // How the repaint order was made, so that a check can make it again; the level start reads neither. The seed
+    // is 0 when polishing is off.
+    bool randomPolishing = false;
+    std::uint32_t randomSeed = 0;
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> targetPositions;
     std::vector<std::int32_t> triangles;

@@ -18,6 +18,8 @@ using ::testing::HasSubstr;
 LevelPrecomputedInfos OneCube() {
     LevelPrecomputedInfos infos;
     infos.resolution = 1;
+    infos.randomPolishing = true;
+    infos.randomSeed = 0xC0FFEEu;
     for (int v = 0; v < 8; ++v) {
         infos.vertices.push_back(
             glm::vec3(static_cast<float>(v & 1), static_cast<float>((v >> 1) & 1), static_cast<float>((v >> 2) & 1)));
@@ -51,7 +53,7 @@ TEST(CarvingBaked, ReadsBackWhatItWritesFromAFile) {
     const LevelPrecomputedInfos infos = OneCube();
     const std::vector<std::byte> bytes = infos.Serialize();
     // Header, six counts and the entries.
-    EXPECT_EQ(bytes.size(), 12u + 6 * 4 + 8 * 12 * 3 + 36 * 4 + 2 * 16 + 2 * 12);
+    EXPECT_EQ(bytes.size(), 20u + 6 * 4 + 8 * 12 * 3 + 36 * 4 + 2 * 16 + 2 * 12);
     engine::TempFolder folder;
     const std::string path =
         folder.WriteFile("statue.asset", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -76,11 +78,12 @@ TEST(CarvingBaked, RefusesHostileHeadersAndCountsBeforeAllocating) {
         std::function<void(std::vector<std::byte>&)> corrupt;
         const char* reason;
     };
-    const std::size_t verticesCount = 12;
+    const std::size_t verticesCount = 20;
     const std::size_t trianglesCount = verticesCount + 2 * (4 + 8 * 12);
     const Case cases[] = {
         {[](auto& b) { b[0] = std::byte{'X'}; }, "does not start with \"TBKD\""},
-        {[](auto& b) { PutU32At(b, 4, 2); }, "has version 2"},
+        {[](auto& b) { PutU32At(b, 4, 1); }, "has version 1; this game reads version 2"},
+        {[](auto& b) { PutU32At(b, 12, 2); }, "random polishing flag of 2"},
         {[](auto& b) { PutU32At(b, 8, 21); }, "resolution 21"},
         {[](auto& b) { PutU32At(b, 8, 0xFFFFFFFFu); }, "resolution -1"},
         // A count near 2^32 must be refused by its byte size, not by a failed allocation.

@@ -133,6 +133,8 @@ carving::LevelPrecomputedInfos Bake(const std::shared_ptr<engine::Mesh>& sculptu
 
     carving::LevelPrecomputedInfos baked;
     baked.resolution = resolution;
+    baked.randomPolishing = randomPolishing;
+    baked.randomSeed = randomPolishing ? seed : 0;
     baked.vertices = state.superMesh->Vertices();
     baked.targetPositions = state.targetPositions->ToVector();
     baked.triangles = state.superMesh->Triangles();
@@ -163,6 +165,9 @@ std::optional<std::string> Compare(const carving::LevelPrecomputedInfos& baked,
     if (baked.resolution != computed.resolution)
         return "resolution: the file holds " + std::to_string(baked.resolution) + ", the settings " +
                std::to_string(computed.resolution);
+    if (baked.randomPolishing != computed.randomPolishing)
+        return std::string("randomPolishing: the file was baked with it ") + (baked.randomPolishing ? "on" : "off") +
+               ", the settings have it " + (computed.randomPolishing ? "on" : "off");
     if (auto d = FirstDifference("vertices", baked.vertices, computed.vertices))
         return d;
     if (auto d = FirstDifference("targetPositions", baked.targetPositions, computed.targetPositions))
@@ -208,11 +213,15 @@ int main(int argc, char** argv) {
     int threads = 0;
     app.add_option("sculpture", sculpturePath, "The sculpture (Wavefront OBJ)")->required();
     app.add_option("-o,--output", outputPath, "The baked file (default: the sculpture with the extension .asset)");
-    app.add_option("--verify", verifyPath, "Compare this baked file with a fresh bake instead of writing one");
+    auto* verifyOption = app.add_option(
+        "--verify", verifyPath,
+        "Compare this baked file with a fresh bake (with the seed the file records) instead of writing one");
     app.add_option("--content", contentFolder,
                    "The read-only assets folder holding carving/superMeshShaperSettings.json (default: the engine's)");
-    app.add_option("--seed", seed, "Seed of the repaint shuffle, read with randomPolishing (default 5489)");
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seed of the repaint shuffle, read with randomPolishing (default 5489)");
     app.add_option("--threads", threads, "Worker threads (default: one per core)")->check(CLI::Range(1, 1024));
+    verifyOption->excludes(seedOption);
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -226,21 +235,27 @@ int main(int argc, char** argv) {
         const auto scheduler = threads > 0 ? std::make_unique<engine::TbbJobScheduler>(threads)
                                            : std::make_unique<engine::TbbJobScheduler>();
         engine::ScopedJobScheduler scope(*scheduler);
+        // A check makes the order again with the seed the file was baked with.
+        std::optional<carving::LevelPrecomputedInfos> baked;
+        if (!verifyPath.empty()) {
+            baked = carving::LevelPrecomputedInfos::ReadFile(verifyPath);
+            seed = baked->randomSeed;
+        }
         const carving::LevelPrecomputedInfos computed =
             Bake(sculpture, settings->resolution, seed, settings->randomPolishing);
         computed.CheckConsistent(sculpturePath);
         computed.CheckFitsLevel(settings->resolution, static_cast<std::int64_t>(sculpture->Vertices().size()),
                                 sculpturePath);
 
-        if (!verifyPath.empty()) {
-            const carving::LevelPrecomputedInfos baked = carving::LevelPrecomputedInfos::ReadFile(verifyPath);
-            if (const auto difference = Compare(baked, computed)) {
+        if (baked) {
+            if (const auto difference = Compare(*baked, computed)) {
                 std::cerr << verifyPath << " differs from a fresh bake of " << sculpturePath << ": " << *difference
                           << '\n';
                 return kExitDiffers;
             }
-            std::cout << verifyPath << ": identical to a fresh bake (resolution " << computed.resolution << ", seed "
-                      << seed << ", randomPolishing " << (settings->randomPolishing ? "on" : "off") << ")\n";
+            std::cout << verifyPath << ": identical to a fresh bake (resolution " << computed.resolution
+                      << ", randomPolishing " << (computed.randomPolishing ? "on, seed " + std::to_string(seed) : "off")
+                      << ")\n";
             return 0;
         }
 
@@ -250,8 +265,8 @@ int main(int argc, char** argv) {
         WriteFile(outputPath, bytes);
         std::cout << outputPath << ": " << bytes.size() << " bytes, resolution " << computed.resolution << ", "
                   << computed.insideMeshColors.size() << " sculpture colours, " << computed.sortedTrianglesTotal.size()
-                  << " repaint triangles, seed " << seed << ", randomPolishing "
-                  << (settings->randomPolishing ? "on" : "off") << '\n';
+                  << " repaint triangles, randomPolishing "
+                  << (computed.randomPolishing ? "on, seed " + std::to_string(seed) : "off") << '\n';
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "carving_baker: " << error.what() << '\n';
