@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,6 @@ namespace {
 
 // Read only with random polishing, which the shipped settings leave off; fixed so that runs compare.
 constexpr std::uint32_t kSeed = 5489u;
-constexpr bool kRandomPolishing = false;
 
 struct Prepared {
     std::vector<engine::Color> colors;
@@ -68,7 +68,7 @@ engine::IJobScheduler& Pool() {
 }
 
 // The level start's buffers, its three steps, and what they leave.
-Prepared Production(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t resolution) {
+Prepared Production(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t resolution, bool randomPolishing) {
     engine::MeshFilter target;
     engine::MeshFilter mold;
     rx::CompositeDisposable disposable;
@@ -90,7 +90,7 @@ Prepared Production(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t
 
     carving::ComputeMergedNormals(state, nullptr, target, disposable);
     carving::CreateMesh(state, resolution, nullptr, mold, disposable);
-    const std::deque<carving::Triangle> order = carving::PreprocessSplitPasses(state, nullptr, kSeed, kRandomPolishing);
+    const std::deque<carving::Triangle> order = carving::PreprocessSplitPasses(state, nullptr, kSeed, randomPolishing);
 
     Prepared out;
     out.colors = std::move(state.insideMeshColorsBufferArray);
@@ -103,7 +103,7 @@ Prepared Production(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t
     return out;
 }
 
-Prepared Literal(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t resolution) {
+Prepared Literal(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t resolution, bool randomPolishing) {
     const std::vector<glm::vec3>& positions = sculpture->Vertices();
     const std::vector<glm::vec3> sourceNormals =
         sculpture->Normals().empty() ? std::vector<glm::vec3>(positions.size(), glm::vec3(0.0f)) : sculpture->Normals();
@@ -116,7 +116,7 @@ Prepared Literal(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t re
     out.normals = std::move(block.normals);
     out.targetPositions = std::move(block.targetPositions);
     out.triangles = carving::reference::DefineTriangles(resolution);
-    out.order = carving::reference::RepaintOrder(positions, sculpture->Triangles(), kSeed, kRandomPolishing);
+    out.order = carving::reference::RepaintOrder(positions, sculpture->Triangles(), kSeed, randomPolishing);
     return out;
 }
 
@@ -142,39 +142,41 @@ std::string FirstDifference(const Prepared& literal, const Prepared& production)
     return {};
 }
 
-// The literal results per sculpture and resolution, kept from the literal run (or made for the check).
-const Prepared& LiteralResult(const std::string& name, std::int32_t resolution) {
-    static std::map<std::pair<std::string, std::int32_t>, Prepared> results;
-    const auto key = std::make_pair(name, resolution);
+// The literal results per sculpture, resolution and polishing, kept from the literal run (or made for the check).
+const Prepared& LiteralResult(const std::string& name, std::int32_t resolution, bool randomPolishing) {
+    static std::map<std::tuple<std::string, std::int32_t, bool>, Prepared> results;
+    const auto key = std::make_tuple(name, resolution, randomPolishing);
     auto found = results.find(key);
     if (found == results.end())
-        found = results.emplace(key, Literal(Sculpture(name), resolution)).first;
+        found = results.emplace(key, Literal(Sculpture(name), resolution, randomPolishing)).first;
     return found->second;
 }
 
-void BM_LiteralPreparation(benchmark::State& state, const std::string& name) {
+void BM_LiteralPreparation(benchmark::State& state, const std::string& name, bool randomPolishing) {
     const auto resolution = static_cast<std::int32_t>(state.range(0));
     const auto& sculpture = Sculpture(name);
     for (auto _ : state) {
-        Prepared result = Literal(sculpture, resolution);
+        Prepared result = Literal(sculpture, resolution, randomPolishing);
         benchmark::DoNotOptimize(result.order.data());
     }
     state.counters["vertices"] = static_cast<double>(sculpture->Vertices().size());
-    (void)LiteralResult(name, resolution);
+    (void)LiteralResult(name, resolution, randomPolishing);
 }
 
-void BM_ProductionPreparation(benchmark::State& state, const std::string& name) {
+void BM_ProductionPreparation(benchmark::State& state, const std::string& name, bool randomPolishing) {
     const auto resolution = static_cast<std::int32_t>(state.range(0));
     const auto& sculpture = Sculpture(name);
     engine::ScopedJobScheduler scope(Pool());
-    const std::string difference = FirstDifference(LiteralResult(name, resolution), Production(sculpture, resolution));
+    const std::string difference = FirstDifference(LiteralResult(name, resolution, randomPolishing),
+                                                   Production(sculpture, resolution, randomPolishing));
     if (!difference.empty()) {
-        std::cerr << "carving_bench: " << name << " at resolution " << resolution << ": the production " << difference
+        std::cerr << "carving_bench: " << name << " at resolution " << resolution
+                  << (randomPolishing ? " with polishing" : "") << ": the production " << difference
                   << " differ from the literal loops\n";
         std::exit(EXIT_FAILURE);
     }
     for (auto _ : state) {
-        Prepared result = Production(sculpture, resolution);
+        Prepared result = Production(sculpture, resolution, randomPolishing);
         benchmark::DoNotOptimize(result.order.data());
     }
     state.counters["vertices"] = static_cast<double>(sculpture->Vertices().size());
@@ -184,18 +186,24 @@ void BM_ProductionPreparation(benchmark::State& state, const std::string& name) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The shipped settings' top-down order at both resolutions, and the polished (nearest-neighbour) order, whose
+    // cost does not depend on the resolution, at 8.
+    struct Run {
+        int resolution;
+        bool randomPolishing;
+    };
     for (const char* name : {"stack.obj", "vase.obj", "knot.obj"}) {
-        for (const int resolution : {8, 20}) {
-            const std::string suffix = name;
+        for (const Run run : {Run{8, false}, Run{20, false}, Run{8, true}}) {
+            const std::string suffix = std::string(name) + (run.randomPolishing ? "/polished" : "");
             auto* literal = benchmark::RegisterBenchmark(("BM_LiteralPreparation/" + suffix).c_str(),
-                                                         BM_LiteralPreparation, std::string(name));
-            literal->Arg(resolution)->Unit(benchmark::kMillisecond)->UseRealTime();
+                                                         BM_LiteralPreparation, std::string(name), run.randomPolishing);
+            literal->Arg(run.resolution)->Unit(benchmark::kMillisecond)->UseRealTime();
             // One literal pass over the largest sculpture takes seconds.
             if (std::string(name) == "knot.obj")
                 literal->Iterations(1);
             benchmark::RegisterBenchmark(("BM_ProductionPreparation/" + suffix).c_str(), BM_ProductionPreparation,
-                                         std::string(name))
-                ->Arg(resolution)
+                                         std::string(name), run.randomPolishing)
+                ->Arg(run.resolution)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

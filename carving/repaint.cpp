@@ -122,60 +122,160 @@ void WalkTopDown(OrderWalk& walk, std::int32_t vertexCount) {
     }
 }
 
-// The nearest uncovered vertex, ties to the later one in the shuffled order, scanning only the vertices still
-// uncovered (kept packed, each with its place in the shuffled order).
-void WalkNearest(OrderWalk& walk, std::int32_t vertexCount) {
-    const auto& job = walk.job;
-    std::vector<glm::vec3> positions;
-    std::vector<std::int32_t> ranks;
-    std::vector<std::int32_t> ids;
-    positions.reserve(static_cast<std::size_t>(vertexCount));
-    ranks.reserve(static_cast<std::size_t>(vertexCount));
-    ids.reserve(static_cast<std::size_t>(vertexCount));
-    std::vector<std::int32_t> slotOf(static_cast<std::size_t>(vertexCount), -1);
-    for (std::int32_t r = 0; r < vertexCount; ++r) {
-        const std::int32_t v = job.randomIndices[r];
-        slotOf[static_cast<std::size_t>(v)] = static_cast<std::int32_t>(ids.size());
-        positions.push_back(job.vertices[v]);
-        ranks.push_back(r);
-        ids.push_back(v);
+// The uncovered vertices in a bounding-box tree that keeps, per node, how many are left, so that a nearest query
+// skips what is covered and boxes surely farther than the best so far. Distances are the walk's own float
+// distances; a box is cut only when its distance, measured in double, stays above the best with a margin far
+// wider than the float rounding (a few parts in 10^7), so ties are always seen and the answer is the scan's.
+class UncoveredVertices {
+public:
+    UncoveredVertices(std::span<const glm::vec3> positions, std::span<const std::int32_t> ranks)
+        : positions_(positions), ranks_(ranks), leafOf_(positions.size(), -1) {
+        order_.resize(positions.size());
+        for (std::size_t v = 0; v < positions.size(); ++v)
+            order_[v] = static_cast<std::int32_t>(v);
+        alive_.assign(positions.size(), 1);
+        if (!order_.empty())
+            Build(-1, 0, static_cast<std::int32_t>(order_.size()));
     }
-    const auto remove = [&](std::int32_t v) {
-        const std::int32_t slot = slotOf[static_cast<std::size_t>(v)];
-        if (slot < 0)
+
+    bool Empty() const { return nodes_.empty() || nodes_[0].left == 0; }
+
+    void Remove(std::int32_t v) {
+        const auto index = static_cast<std::size_t>(v);
+        if (alive_[index] == 0)
             return;
-        const auto last = static_cast<std::int32_t>(ids.size()) - 1;
-        const auto s = static_cast<std::size_t>(slot);
-        const auto l = static_cast<std::size_t>(last);
-        positions[s] = positions[l];
-        ranks[s] = ranks[l];
-        ids[s] = ids[l];
-        slotOf[static_cast<std::size_t>(ids[s])] = slot;
-        slotOf[static_cast<std::size_t>(v)] = -1;
-        positions.pop_back();
-        ranks.pop_back();
-        ids.pop_back();
-    };
-    while (!ids.empty()) {
-        const glm::vec3 from = job.vertices[walk.previous];
-        std::size_t bestSlot = 0;
-        float best = SqrDistance(positions[0], from);
-        for (std::size_t s = 1; s < ids.size(); ++s) {
-            const float d = SqrDistance(positions[s], from);
-            if (d < best || (d == best && ranks[s] > ranks[bestSlot])) {
-                best = d;
-                bestSlot = s;
+        alive_[index] = 0;
+        for (std::int32_t n = leafOf_[index]; n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent)
+            --nodes_[static_cast<std::size_t>(n)].left;
+    }
+
+    // The uncovered vertex nearest to `from`, ties to the higher rank.
+    std::int32_t Nearest(const glm::vec3& from) const {
+        std::int32_t best = -1;
+        float bestDistance = 0.0f;
+        std::int32_t stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
+            if (node.left == 0 || (best >= 0 && Farther(node, from, bestDistance)))
+                continue;
+            if (node.first >= 0) {
+                for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
+                    const std::int32_t v = order_[static_cast<std::size_t>(k)];
+                    if (alive_[static_cast<std::size_t>(v)] == 0)
+                        continue;
+                    const float d = SqrDistance(positions_[static_cast<std::size_t>(v)], from);
+                    if (best < 0 || d < bestDistance ||
+                        (d == bestDistance &&
+                         ranks_[static_cast<std::size_t>(v)] > ranks_[static_cast<std::size_t>(best)])) {
+                        best = v;
+                        bestDistance = d;
+                    }
+                }
+                continue;
+            }
+            const Node& a = nodes_[static_cast<std::size_t>(node.low)];
+            const Node& b = nodes_[static_cast<std::size_t>(node.high)];
+            // The nearer child last on the stack, so that it is searched first.
+            if (BoxDistance(a, from) <= BoxDistance(b, from)) {
+                stack[top++] = node.high;
+                stack[top++] = node.low;
+            } else {
+                stack[top++] = node.low;
+                stack[top++] = node.high;
             }
         }
-        const std::int32_t chosen = ids[bestSlot];
+        return best;
+    }
+
+private:
+    struct Node {
+        glm::vec3 lo{0.0f};
+        glm::vec3 hi{0.0f};
+        std::int32_t parent = -1;
+        std::int32_t left = 0;    // uncovered vertices below
+        std::int32_t first = -1;  // leaf: its range in order_
+        std::int32_t count = 0;
+        std::int32_t low = -1;
+        std::int32_t high = -1;
+    };
+    static constexpr std::int32_t kLeafSize = 8;
+
+    static double BoxDistance(const Node& node, const glm::vec3& p) {
+        double sum = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double v = p[axis];
+            const double gap =
+                std::max({0.0, static_cast<double>(node.lo[axis]) - v, v - static_cast<double>(node.hi[axis])});
+            sum += gap * gap;
+        }
+        return sum;
+    }
+    static bool Farther(const Node& node, const glm::vec3& p, float bestDistance) {
+        return BoxDistance(node, p) * (1.0 - 1e-6) - 1e-40 > static_cast<double>(bestDistance);
+    }
+
+    std::int32_t Build(std::int32_t parent, std::int32_t begin, std::int32_t end) {
+        Node node;
+        node.parent = parent;
+        node.left = end - begin;
+        node.lo = node.hi = positions_[static_cast<std::size_t>(order_[static_cast<std::size_t>(begin)])];
+        for (std::int32_t k = begin; k < end; ++k) {
+            const glm::vec3& p = positions_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
+            node.lo = glm::min(node.lo, p);
+            node.hi = glm::max(node.hi, p);
+        }
+        const auto self = static_cast<std::int32_t>(nodes_.size());
+        nodes_.push_back(node);
+        if (end - begin <= kLeafSize) {
+            nodes_[static_cast<std::size_t>(self)].first = begin;
+            nodes_[static_cast<std::size_t>(self)].count = end - begin;
+            for (std::int32_t k = begin; k < end; ++k)
+                leafOf_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] = self;
+            return self;
+        }
+        const glm::vec3 extent = node.hi - node.lo;
+        const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
+        const std::int32_t middle = begin + (end - begin) / 2;
+        std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
+                         [this, axis](std::int32_t a, std::int32_t b) {
+                             const float ka = positions_[static_cast<std::size_t>(a)][axis];
+                             const float kb = positions_[static_cast<std::size_t>(b)][axis];
+                             return ka < kb || (ka == kb && a < b);
+                         });
+        const std::int32_t low = Build(self, begin, middle);
+        const std::int32_t high = Build(self, middle, end);
+        nodes_[static_cast<std::size_t>(self)].low = low;
+        nodes_[static_cast<std::size_t>(self)].high = high;
+        return self;
+    }
+
+    std::span<const glm::vec3> positions_;
+    std::span<const std::int32_t> ranks_;
+    std::vector<std::int32_t> order_;
+    std::vector<std::int32_t> leafOf_;
+    std::vector<std::uint8_t> alive_;
+    std::vector<Node> nodes_;
+};
+
+// The nearest uncovered vertex, ties to the later one in the shuffled order. Needs finite positions.
+void WalkNearest(OrderWalk& walk, std::int32_t vertexCount) {
+    const auto& job = walk.job;
+    std::vector<std::int32_t> ranks(static_cast<std::size_t>(vertexCount));
+    for (std::int32_t r = 0; r < vertexCount; ++r)
+        ranks[static_cast<std::size_t>(job.randomIndices[r])] = r;
+    UncoveredVertices uncovered(job.vertices.AsSpan(), ranks);
+    while (!uncovered.Empty()) {
+        const std::int32_t chosen = uncovered.Nearest(job.vertices[walk.previous]);
         const std::int32_t t = walk.firstTriangle[static_cast<std::size_t>(chosen)];
         walk.Cover(chosen);
         if (t < 0) {
-            remove(chosen);
+            uncovered.Remove(chosen);
             continue;
         }
         for (std::int64_t corner = 0; corner < 3; ++corner)
-            remove(job.triangles[std::int64_t{t} * 3 + corner]);
+            uncovered.Remove(job.triangles[std::int64_t{t} * 3 + corner]);
     }
 }
 

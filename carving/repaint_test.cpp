@@ -38,6 +38,25 @@ std::shared_ptr<engine::Mesh> WithNaNVertex() {
     return MakeMesh({{0, 0, 0}, {nan, 1, 0}, {1, nan, 0}, {0, 1, 1}, {1, 1, 1}}, {}, {0, 1, 2, 2, 3, 4, 0, 3, 4});
 }
 
+// A grid of whole-number points: many vertices at exactly the same distance from the last one painted, so the
+// walk's ties decide. `scale` moves it to where float squares underflow or overflow.
+std::shared_ptr<engine::Mesh> Grid(int side, float scale) {
+    std::vector<glm::vec3> vertices;
+    std::vector<std::int32_t> triangles;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            vertices.push_back(
+                glm::vec3(static_cast<float>(x), static_cast<float>((x * y) % 3), static_cast<float>(y)) * scale);
+            if (x + 1 < side && y + 1 < side) {
+                const std::int32_t a = y * side + x;
+                triangles.insert(triangles.end(), {a, a + 1, a + side, a + 1, a + side + 1, a + side});
+            }
+        }
+    }
+    std::vector<glm::vec3> normals(vertices.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    return MakeMesh(vertices, normals, triangles);
+}
+
 struct OrderCase {
     const char* name;
     std::shared_ptr<engine::Mesh> (*make)();
@@ -65,6 +84,14 @@ const OrderCase kOrderCases[] = {
          return MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {2, 2, 1, 0, 1, 2});
      }},
     {"empty", [] { return MakeMesh({}, {}, {}); }},
+    {"grid of ties", [] { return Grid(24, 1.0f); }},
+    {"grid of tiny distances", [] { return Grid(12, 1e-22f); }},
+    {"grid of overflowing distances", [] { return Grid(12, 1e19f); }},
+    {"sphere beside far points",
+     [] {
+         const std::shared_ptr<engine::Mesh> parts[] = {testing::SeamedSphere({0, 2, 0}, 1.5f, 24, 16), Grid(6, 3e19f)};
+         return testing::Join(parts);
+     }},
 };
 
 TEST(CarvingRepaintOrder, JobMatchesReferenceBitForBitWithAnyScheduler) {
