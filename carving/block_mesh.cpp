@@ -20,7 +20,6 @@ constexpr double kTreeLimit = 1e4;
 constexpr double kMarginPerUnit = 4e-6;
 // Above the cone's tangent for a cosine of 0.85 (0.6197), with room for the rounding of the normalisation.
 constexpr double kConeTangentBound = 0.63;
-constexpr std::int32_t kLeafSize = 8;
 
 bool Bounded(float value) {
     return std::isfinite(value) && std::fabs(static_cast<double>(value)) <= kTreeLimit;
@@ -64,65 +63,34 @@ SurfaceTargetSearch::SurfaceTargetSearch(std::span<const glm::vec3> targetVertic
     if (targetVertices.size() != targetColors.size())
         throw std::invalid_argument("The sculpture needs one colour per vertex");
     const std::size_t count = targetVertices.size();
+    std::vector<glm::vec3> offsetPoints(count, glm::vec3(0.0f));
+    std::vector<std::int32_t> inTree;
     for (std::size_t j = 0; j < count; ++j) {
         const glm::vec3& t = targetVertices[j];
         const engine::Color& c = targetColors[j];
         const glm::vec3 w = TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b);
         const glm::vec3 g = t - w;
+        offsetPoints[j] = g;
         const auto index = static_cast<std::int32_t>(j);
         if (Bounded(t) && Bounded(w) && Bounded(g)) {
-            entries_.push_back(Entry{g, index});
+            inTree.push_back(index);
             largestValue_ = std::max({largestValue_, LargestComponent(t), LargestComponent(w), LargestComponent(g)});
         } else {
             outsideTree_.push_back(index);
         }
     }
-    if (!entries_.empty()) {
-        nodes_.reserve(2 * entries_.size() / kLeafSize + 2);
-        Build(0, static_cast<std::int32_t>(entries_.size()));
-    }
+    tree_ = BoxTree::Build(offsetPoints, std::move(inTree));
     // Leaves read their points side by side, in tree order.
-    treeTargets_.reserve(entries_.size());
-    treeOffsets_.reserve(entries_.size());
-    for (const Entry& entry : entries_) {
-        const engine::Color& c = targetColors[static_cast<std::size_t>(entry.index)];
-        treeTargets_.push_back(targetVertices[static_cast<std::size_t>(entry.index)]);
+    treeTargets_.reserve(tree_.order.size());
+    treeOffsets_.reserve(tree_.order.size());
+    for (const std::int32_t j : tree_.order) {
+        const engine::Color& c = targetColors[static_cast<std::size_t>(j)];
+        treeTargets_.push_back(targetVertices[static_cast<std::size_t>(j)]);
         treeOffsets_.push_back(TargetSurfaceOffset * glm::vec3(c.r, c.g, c.b));
     }
 }
 
-std::int32_t SurfaceTargetSearch::Build(std::int32_t begin, std::int32_t end) {
-    Node node;
-    node.lo = node.hi = entries_[static_cast<std::size_t>(begin)].point;
-    for (std::int32_t k = begin; k < end; ++k) {
-        const glm::vec3& g = entries_[static_cast<std::size_t>(k)].point;
-        node.lo = glm::min(node.lo, g);
-        node.hi = glm::max(node.hi, g);
-    }
-    const auto self = static_cast<std::int32_t>(nodes_.size());
-    nodes_.push_back(node);
-    if (end - begin <= kLeafSize) {
-        nodes_[static_cast<std::size_t>(self)].first = begin;
-        nodes_[static_cast<std::size_t>(self)].count = end - begin;
-        return self;
-    }
-    const glm::vec3 extent = node.hi - node.lo;
-    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-    const std::int32_t middle = begin + (end - begin) / 2;
-    std::nth_element(entries_.begin() + begin, entries_.begin() + middle, entries_.begin() + end,
-                     [axis](const Entry& a, const Entry& b) {
-                         const float ka = a.point[axis];
-                         const float kb = b.point[axis];
-                         return ka < kb || (ka == kb && a.index < b.index);
-                     });
-    const std::int32_t left = Build(begin, middle);
-    const std::int32_t right = Build(middle, end);
-    nodes_[static_cast<std::size_t>(self)].left = left;
-    nodes_[static_cast<std::size_t>(self)].right = right;
-    return self;
-}
-
-bool SurfaceTargetSearch::Cut(const Node& node, const glm::vec3& p, double margin, bool found,
+bool SurfaceTargetSearch::Cut(const BoxTree::Node& node, const glm::vec3& p, double margin, bool found,
                               float bestSqrDistance) const {
     // A candidate lies below the block vertex: the direction to it points down.
     if (static_cast<double>(node.lo.y) - static_cast<double>(p.y) > 2.0 * margin)
@@ -167,7 +135,7 @@ void SurfaceTargetSearch::TestVertex(std::int32_t j, const glm::vec3& p, std::in
 void SurfaceTargetSearch::TestEntry(std::int32_t k, const glm::vec3& p, std::int32_t& best,
                                     float& bestSqrDistance) const {
     const auto e = static_cast<std::size_t>(k);
-    Test(entries_[e].index, treeTargets_[e], treeOffsets_[e], p, best, bestSqrDistance);
+    Test(tree_.order[e], treeTargets_[e], treeOffsets_[e], p, best, bestSqrDistance);
 }
 
 std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
@@ -175,10 +143,10 @@ std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
     float bestSqrDistance = 0.0f;
     for (const std::int32_t j : outsideTree_)
         TestVertex(j, blockVertex, best, bestSqrDistance);
-    if (nodes_.empty())
+    if (tree_.nodes.empty())
         return best;
     if (!Bounded(blockVertex)) {
-        for (std::int32_t k = 0; k < static_cast<std::int32_t>(entries_.size()); ++k)
+        for (std::int32_t k = 0; k < static_cast<std::int32_t>(tree_.order.size()); ++k)
             TestEntry(k, blockVertex, best, bestSqrDistance);
         return best;
     }
@@ -188,29 +156,22 @@ std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-        const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
+        const BoxTree::Node& node = tree_.nodes[static_cast<std::size_t>(stack[--top])];
         if (Cut(node, blockVertex, margin, best >= 0, bestSqrDistance))
             continue;
-        if (node.count > 0) {
+        if (node.Leaf()) {
             for (std::int32_t k = node.first; k < node.first + node.count; ++k)
                 TestEntry(k, blockVertex, best, bestSqrDistance);
             continue;
         }
-        const Node& left = nodes_[static_cast<std::size_t>(node.left)];
-        const Node& right = nodes_[static_cast<std::size_t>(node.right)];
-        auto distance = [&blockVertex](const Node& n) {
-            const double gx = Gap(blockVertex.x, n.lo.x, n.hi.x);
-            const double gy = Gap(blockVertex.y, n.lo.y, n.hi.y);
-            const double gz = Gap(blockVertex.z, n.lo.z, n.hi.z);
-            return gx * gx + gy * gy + gz * gz;
-        };
         // The nearer child is searched first, so that the best tightens early.
-        if (distance(left) <= distance(right)) {
-            stack[top++] = node.right;
-            stack[top++] = node.left;
+        if (BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.low)], blockVertex) <=
+            BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.high)], blockVertex)) {
+            stack[top++] = node.high;
+            stack[top++] = node.low;
         } else {
-            stack[top++] = node.left;
-            stack[top++] = node.right;
+            stack[top++] = node.low;
+            stack[top++] = node.high;
         }
     }
     return best;

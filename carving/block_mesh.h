@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "carving/box_tree.h"
 #include "carving/level_precomputed_infos.h"
 #include "carving/sculpt_mesh_state.h"
 #include "platform/engine/color.h"
@@ -57,21 +58,7 @@ public:
     std::int32_t FindBest(const glm::vec3& blockVertex) const;
 
 private:
-    struct Node {
-        glm::vec3 lo{0.0f};
-        glm::vec3 hi{0.0f};
-        std::int32_t first = 0;  // leaf: range in entries_
-        std::int32_t count = 0;  // 0 for an inner node
-        std::int32_t left = -1;
-        std::int32_t right = -1;
-    };
-    // A sculpture point in the tree: t_j - 0.2·c_j, the point the cone test measures in effect, and j.
-    struct Entry {
-        glm::vec3 point{0.0f};
-        std::int32_t index = 0;
-    };
-    std::int32_t Build(std::int32_t begin, std::int32_t end);
-    bool Cut(const Node& node, const glm::vec3& p, double margin, bool found, float bestSqrDistance) const;
+    bool Cut(const BoxTree::Node& node, const glm::vec3& p, double margin, bool found, float bestSqrDistance) const;
     // The exact test of vertex j (target t, offset w = 0.2·c_j) against block vertex p.
     static void Test(std::int32_t j, const glm::vec3& t, const glm::vec3& w, const glm::vec3& p, std::int32_t& best,
                      float& bestSqrDistance);
@@ -80,10 +67,9 @@ private:
 
     std::span<const glm::vec3> targetVertices_;
     std::span<const engine::Color> targetColors_;
-    std::vector<Entry> entries_;  // in tree order: a leaf's are side by side
-    std::vector<glm::vec3> treeTargets_;
+    BoxTree tree_;                        // over t_j - 0.2·c_j, the point the cone test measures in effect
+    std::vector<glm::vec3> treeTargets_;  // in tree order
     std::vector<glm::vec3> treeOffsets_;
-    std::vector<Node> nodes_;
     std::vector<std::int32_t> outsideTree_;
     double largestValue_ = 0.0;
 };

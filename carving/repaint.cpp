@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "carving/box_tree.h"
 #include "carving/mesh_math.h"
 #include "platform/engine/transform.h"
 
@@ -129,24 +130,32 @@ void WalkTopDown(OrderWalk& walk, std::int32_t vertexCount) {
 class UncoveredVertices {
 public:
     UncoveredVertices(std::span<const glm::vec3> positions, std::span<const std::int32_t> ranks)
-        : positions_(positions), ranks_(ranks), leafOf_(positions.size(), -1) {
-        order_.resize(positions.size());
+        : positions_(positions), ranks_(ranks), alive_(positions.size(), 1), leafOf_(positions.size(), -1) {
+        std::vector<std::int32_t> all(positions.size());
         for (std::size_t v = 0; v < positions.size(); ++v)
-            order_[v] = static_cast<std::int32_t>(v);
-        alive_.assign(positions.size(), 1);
-        if (!order_.empty())
-            Build(-1, 0, static_cast<std::int32_t>(order_.size()));
+            all[v] = static_cast<std::int32_t>(v);
+        tree_ = BoxTree::Build(positions, std::move(all));
+        left_.resize(tree_.nodes.size());
+        for (std::size_t n = 0; n < tree_.nodes.size(); ++n) {
+            const BoxTree::Node& node = tree_.nodes[n];
+            left_[n] = node.count;
+            if (node.Leaf()) {
+                for (std::int32_t k = node.first; k < node.first + node.count; ++k)
+                    leafOf_[static_cast<std::size_t>(tree_.order[static_cast<std::size_t>(k)])] =
+                        static_cast<std::int32_t>(n);
+            }
+        }
     }
 
-    bool Empty() const { return nodes_.empty() || nodes_[0].left == 0; }
+    bool Empty() const { return left_.empty() || left_[0] == 0; }
 
     void Remove(std::int32_t v) {
         const auto index = static_cast<std::size_t>(v);
         if (alive_[index] == 0)
             return;
         alive_[index] = 0;
-        for (std::int32_t n = leafOf_[index]; n >= 0; n = nodes_[static_cast<std::size_t>(n)].parent)
-            --nodes_[static_cast<std::size_t>(n)].left;
+        for (std::int32_t n = leafOf_[index]; n >= 0; n = tree_.nodes[static_cast<std::size_t>(n)].parent)
+            --left_[static_cast<std::size_t>(n)];
     }
 
     // The uncovered vertex nearest to `from`, ties to the higher rank.
@@ -157,12 +166,13 @@ public:
         int top = 0;
         stack[top++] = 0;
         while (top > 0) {
-            const Node& node = nodes_[static_cast<std::size_t>(stack[--top])];
-            if (node.left == 0 || (best >= 0 && Farther(node, from, bestDistance)))
+            const std::int32_t n = stack[--top];
+            const BoxTree::Node& node = tree_.nodes[static_cast<std::size_t>(n)];
+            if (left_[static_cast<std::size_t>(n)] == 0 || (best >= 0 && Farther(node, from, bestDistance)))
                 continue;
-            if (node.first >= 0) {
+            if (node.Leaf()) {
                 for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
-                    const std::int32_t v = order_[static_cast<std::size_t>(k)];
+                    const std::int32_t v = tree_.order[static_cast<std::size_t>(k)];
                     if (alive_[static_cast<std::size_t>(v)] == 0)
                         continue;
                     const float d = SqrDistance(positions_[static_cast<std::size_t>(v)], from);
@@ -175,10 +185,9 @@ public:
                 }
                 continue;
             }
-            const Node& a = nodes_[static_cast<std::size_t>(node.low)];
-            const Node& b = nodes_[static_cast<std::size_t>(node.high)];
             // The nearer child last on the stack, so that it is searched first.
-            if (BoxDistance(a, from) <= BoxDistance(b, from)) {
+            if (BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.low)], from) <=
+                BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.high)], from)) {
                 stack[top++] = node.high;
                 stack[top++] = node.low;
             } else {
@@ -190,73 +199,16 @@ public:
     }
 
 private:
-    struct Node {
-        glm::vec3 lo{0.0f};
-        glm::vec3 hi{0.0f};
-        std::int32_t parent = -1;
-        std::int32_t left = 0;    // uncovered vertices below
-        std::int32_t first = -1;  // leaf: its range in order_
-        std::int32_t count = 0;
-        std::int32_t low = -1;
-        std::int32_t high = -1;
-    };
-    static constexpr std::int32_t kLeafSize = 8;
-
-    static double BoxDistance(const Node& node, const glm::vec3& p) {
-        double sum = 0.0;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double v = p[axis];
-            const double gap =
-                std::max({0.0, static_cast<double>(node.lo[axis]) - v, v - static_cast<double>(node.hi[axis])});
-            sum += gap * gap;
-        }
-        return sum;
-    }
-    static bool Farther(const Node& node, const glm::vec3& p, float bestDistance) {
-        return BoxDistance(node, p) * (1.0 - 1e-6) - 1e-40 > static_cast<double>(bestDistance);
-    }
-
-    std::int32_t Build(std::int32_t parent, std::int32_t begin, std::int32_t end) {
-        Node node;
-        node.parent = parent;
-        node.left = end - begin;
-        node.lo = node.hi = positions_[static_cast<std::size_t>(order_[static_cast<std::size_t>(begin)])];
-        for (std::int32_t k = begin; k < end; ++k) {
-            const glm::vec3& p = positions_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])];
-            node.lo = glm::min(node.lo, p);
-            node.hi = glm::max(node.hi, p);
-        }
-        const auto self = static_cast<std::int32_t>(nodes_.size());
-        nodes_.push_back(node);
-        if (end - begin <= kLeafSize) {
-            nodes_[static_cast<std::size_t>(self)].first = begin;
-            nodes_[static_cast<std::size_t>(self)].count = end - begin;
-            for (std::int32_t k = begin; k < end; ++k)
-                leafOf_[static_cast<std::size_t>(order_[static_cast<std::size_t>(k)])] = self;
-            return self;
-        }
-        const glm::vec3 extent = node.hi - node.lo;
-        const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : (extent.y >= extent.z ? 1 : 2);
-        const std::int32_t middle = begin + (end - begin) / 2;
-        std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
-                         [this, axis](std::int32_t a, std::int32_t b) {
-                             const float ka = positions_[static_cast<std::size_t>(a)][axis];
-                             const float kb = positions_[static_cast<std::size_t>(b)][axis];
-                             return ka < kb || (ka == kb && a < b);
-                         });
-        const std::int32_t low = Build(self, begin, middle);
-        const std::int32_t high = Build(self, middle, end);
-        nodes_[static_cast<std::size_t>(self)].low = low;
-        nodes_[static_cast<std::size_t>(self)].high = high;
-        return self;
+    static bool Farther(const BoxTree::Node& node, const glm::vec3& p, float bestDistance) {
+        return BoxTree::SqrDistance(node, p) * (1.0 - 1e-6) - 1e-40 > static_cast<double>(bestDistance);
     }
 
     std::span<const glm::vec3> positions_;
     std::span<const std::int32_t> ranks_;
-    std::vector<std::int32_t> order_;
-    std::vector<std::int32_t> leafOf_;
     std::vector<std::uint8_t> alive_;
-    std::vector<Node> nodes_;
+    std::vector<std::int32_t> leafOf_;
+    BoxTree tree_;
+    std::vector<std::int32_t> left_;  // uncovered vertices under each node
 };
 
 // The nearest uncovered vertex, ties to the later one in the shuffled order. Needs finite positions.

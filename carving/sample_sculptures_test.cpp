@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "carving/level_preparation.h"
+#include "carving/reference/level_preparation_reference.h"
+#include "carving/reference/repaint_reference.h"
+#include "platform/engine/jobs.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/obj_mesh_file.h"
 #include "platform/engine/png_file.h"
 
 namespace {
+
+constexpr std::int32_t kShippedResolution = 8;
+constexpr std::uint32_t kSeed = 77u;
 
 std::string Content(const std::string& relative) {
     return std::string(TESS_CONTENT_DIR) + "/" + relative;
@@ -34,6 +45,60 @@ TEST(CarvingSampleSculptures, ReadBackInsideTheBlock) {
         }
     }
 }
+
+// On every shipped sculpture, at the shipped resolution, the production path gives the literal loops' bits, with
+// one worker and with several: the whole preparation with the top-down order, and the polished order (the rest
+// does not depend on it). One case per sculpture and order, as the literal loops take seconds on the largest.
+struct SampleCase {
+    const char* sculpture;
+    bool randomPolishing;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* out) {
+    *out << c.sculpture << (c.randomPolishing ? " polished" : " top-down");
+}
+
+class CarvingSamplePreparation : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(CarvingSamplePreparation, MatchesTheLiteralLoops) {
+    const auto [name, randomPolishing] = GetParam();
+    const auto mesh = engine::ObjMeshFile::Read(Content("sculptures/") + name);
+    carving::LevelPrecomputedInfos literal;
+    if (randomPolishing) {
+        literal = carving::PrepareLevel(mesh, kShippedResolution, kSeed, true);
+        literal.sortedTrianglesTotal =
+            carving::reference::RepaintOrder(mesh->Vertices(), mesh->Triangles(), kSeed, true);
+    } else {
+        literal = carving::reference::PrepareLevel(*mesh, kShippedResolution, kSeed, false);
+    }
+    EXPECT_EQ(
+        carving::FirstDifference(literal, carving::PrepareLevel(mesh, kShippedResolution, kSeed, randomPolishing)),
+        std::nullopt);
+    engine::TbbJobScheduler pool(4);
+    engine::ScopedJobScheduler scope(pool);
+    EXPECT_EQ(
+        carving::FirstDifference(literal, carving::PrepareLevel(mesh, kShippedResolution, kSeed, randomPolishing)),
+        std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CarvingSamplePreparation,
+                         ::testing::ValuesIn(std::vector<SampleCase>{{"vase.obj", false},
+                                                                     {"torus.obj", false},
+                                                                     {"figure.obj", false},
+                                                                     {"stack.obj", false},
+                                                                     {"bust.obj", false},
+                                                                     {"knot.obj", false},
+                                                                     {"vase.obj", true},
+                                                                     {"torus.obj", true},
+                                                                     {"figure.obj", true},
+                                                                     {"stack.obj", true},
+                                                                     {"bust.obj", true},
+                                                                     {"knot.obj", true}}),
+                         [](const ::testing::TestParamInfo<SampleCase>& info) {
+                             const std::string name = info.param.sculpture;
+                             return name.substr(0, name.find('.')) +
+                                    (info.param.randomPolishing ? "Polished" : "TopDown");
+                         });
 
 // Every level's sculpture is shipped; a level that brings its own texture has a sculpture with uvs inside the
 // picture on every vertex, and its picture "tex-<sculpture>.png" beside it.

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,16 +21,13 @@
 
 #include "carving/block_mesh.h"
 #include "carving/level_precomputed_infos.h"
-#include "carving/merged_normals.h"
-#include "carving/repaint.h"
-#include "carving/sculpt_mesh_state.h"
+#include "carving/level_preparation.h"
 #include "carving/super_mesh_shaper_settings.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/jobs.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/obj_mesh_file.h"
 #include "platform/engine/paths.h"
-#include "platform/rx/disposable.h"
 
 namespace {
 
@@ -55,19 +50,6 @@ std::string Describe(const glm::vec3& v) {
     out << '(' << v.x << ", " << v.y << ", " << v.z << ')';
     return out.str();
 }
-std::string Describe(const engine::Color& c) {
-    std::ostringstream out;
-    out.precision(9);
-    out << '(' << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
-    return out.str();
-}
-std::string Describe(std::int32_t i) {
-    return std::to_string(i);
-}
-std::string Describe(const carving::Triangle& t) {
-    return '(' + std::to_string(t.v1) + ", " + std::to_string(t.v2) + ", " + std::to_string(t.v3) + ')';
-}
-
 // The preconditions the carving relies on: normals on every vertex, every vertex finite, inside the block and
 // used by a triangle (the repaint walk skips loose vertices, so they would never be painted).
 void CheckSculpture(const engine::Mesh& mesh, const std::string& path) {
@@ -104,81 +86,6 @@ void CheckSculpture(const engine::Mesh& mesh, const std::string& path) {
             throw SculptureError(path + ": vertex " + std::to_string(i) + " at " + Describe(vertices[i]) +
                                  " is in no triangle");
     }
-}
-
-// What the level start computes for the sculpture, gathered as baked data.
-carving::LevelPrecomputedInfos Bake(const std::shared_ptr<engine::Mesh>& sculpture, std::int32_t resolution,
-                                    std::uint32_t seed, bool randomPolishing) {
-    engine::MeshFilter target;
-    engine::MeshFilter mold;
-    rx::CompositeDisposable disposable;
-    target.SetSharedMesh(sculpture);
-
-    // The buffers as the level start sets them from the holder's own mesh instance.
-    carving::SculptMeshState state;
-    state.insideMesh = target.GetMesh();
-    const std::size_t count = state.insideMesh->Vertices().size();
-    state.insideMeshVerticesBufferArray = state.insideMesh->Vertices();
-    state.insideMeshTrianglesBufferArray = state.insideMesh->Triangles();
-    state.insideMeshNormalsBufferArray = state.insideMesh->Normals();
-    state.insideMeshColorsBufferArray = state.insideMesh->Colors().empty()
-                                            ? std::vector<engine::Color>(count, engine::Color{})
-                                            : state.insideMesh->Colors();
-    state.insideMeshColorsBuffer = state.insideMeshColorsBufferArray;
-    state.insideMeshUV2Buffer.assign(count, glm::vec2(0.0f));
-
-    carving::ComputeMergedNormals(state, nullptr, target, disposable);
-    carving::CreateMesh(state, resolution, nullptr, mold, disposable);
-    const std::deque<carving::Triangle> order = carving::PreprocessSplitPasses(state, nullptr, seed, randomPolishing);
-
-    carving::LevelPrecomputedInfos baked;
-    baked.resolution = resolution;
-    baked.randomPolishing = randomPolishing;
-    baked.randomSeed = randomPolishing ? seed : 0;
-    baked.vertices = state.superMesh->Vertices();
-    baked.targetPositions = state.targetPositions->ToVector();
-    baked.triangles = state.superMesh->Triangles();
-    baked.normals = state.superMesh->Normals();
-    baked.insideMeshColors = state.insideMeshColorsBufferArray;
-    baked.sortedTrianglesTotal.assign(order.begin(), order.end());
-    disposable.Dispose();
-    return baked;
-}
-
-// The first entry of `name` that differs bit for bit, or nothing.
-template <class T>
-std::optional<std::string> FirstDifference(const char* name, const std::vector<T>& baked,
-                                           const std::vector<T>& computed) {
-    if (baked.size() != computed.size())
-        return std::string(name) + ": the file holds " + std::to_string(baked.size()) + " entries, a fresh bake " +
-               std::to_string(computed.size());
-    for (std::size_t i = 0; i < baked.size(); ++i) {
-        if (std::memcmp(&baked[i], &computed[i], sizeof(T)) != 0)
-            return std::string(name) + "[" + std::to_string(i) + "]: the file holds " + Describe(baked[i]) +
-                   ", a fresh bake " + Describe(computed[i]);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> Compare(const carving::LevelPrecomputedInfos& baked,
-                                   const carving::LevelPrecomputedInfos& computed) {
-    if (baked.resolution != computed.resolution)
-        return "resolution: the file holds " + std::to_string(baked.resolution) + ", the settings " +
-               std::to_string(computed.resolution);
-    if (baked.randomPolishing != computed.randomPolishing)
-        return std::string("randomPolishing: the file was baked with it ") + (baked.randomPolishing ? "on" : "off") +
-               ", the settings have it " + (computed.randomPolishing ? "on" : "off");
-    if (auto d = FirstDifference("vertices", baked.vertices, computed.vertices))
-        return d;
-    if (auto d = FirstDifference("targetPositions", baked.targetPositions, computed.targetPositions))
-        return d;
-    if (auto d = FirstDifference("triangles", baked.triangles, computed.triangles))
-        return d;
-    if (auto d = FirstDifference("normals", baked.normals, computed.normals))
-        return d;
-    if (auto d = FirstDifference("insideMeshColors", baked.insideMeshColors, computed.insideMeshColors))
-        return d;
-    return FirstDifference("sortedTrianglesTotal", baked.sortedTrianglesTotal, computed.sortedTrianglesTotal);
 }
 
 void WriteFile(const std::string& path, const std::vector<std::byte>& bytes) {
@@ -242,13 +149,18 @@ int main(int argc, char** argv) {
             seed = baked->randomSeed;
         }
         const carving::LevelPrecomputedInfos computed =
-            Bake(sculpture, settings->resolution, seed, settings->randomPolishing);
+            carving::PrepareLevel(sculpture, settings->resolution, seed, settings->randomPolishing);
         computed.CheckConsistent(sculpturePath);
         computed.CheckFitsLevel(settings->resolution, static_cast<std::int64_t>(sculpture->Vertices().size()),
                                 sculpturePath);
 
         if (baked) {
-            if (const auto difference = Compare(*baked, computed)) {
+            if (baked->randomPolishing != computed.randomPolishing) {
+                std::cerr << verifyPath << " was baked with randomPolishing " << (baked->randomPolishing ? "on" : "off")
+                          << "; the settings have it " << (computed.randomPolishing ? "on" : "off") << '\n';
+                return kExitDiffers;
+            }
+            if (const auto difference = carving::FirstDifference(computed, *baked)) {
                 std::cerr << verifyPath << " differs from a fresh bake of " << sculpturePath << ": " << *difference
                           << '\n';
                 return kExitDiffers;
