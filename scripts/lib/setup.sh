@@ -25,7 +25,12 @@ tess_install_packages() {
 tess_configure() {
     local dir="$1"
     shift
-    cmake -S "$TESS_ROOT" -B "$dir" -G Ninja "$@"
+    local launcher=()
+    # A compiler cache, where the machine has one, makes rebuilds in several checkouts cheap; CI does without.
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$TESS_ROOT;CCACHE_NOHASHDIR=1;ccache")
+    fi
+    cmake -S "$TESS_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
 }
 
 tess_jobs() {
