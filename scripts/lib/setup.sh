@@ -33,6 +33,11 @@ tess_configure() {
     cmake -S "$TESS_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
 }
 
+# TESS_JOBS caps the build and test parallelism on a machine that several builds share.
 tess_jobs() {
-    nproc 2>/dev/null || echo 4
+    if [[ -n "${TESS_JOBS:-}" ]]; then
+        echo "$TESS_JOBS"
+    else
+        nproc 2>/dev/null || echo 4
+    fi
 }
