@@ -15,7 +15,7 @@
 #include "carving/merged_normals.h"
 #include "carving/reference/first_pass_reference.h"
 #include "carving/testing/sculpture_shapes.h"
-#include "data/catalogue/ordered_dictionary.h"
+#include "contracts/data/ordered_dictionary.h"
 #include "platform/engine/jobs.h"
 
 namespace carving {

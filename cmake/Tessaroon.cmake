@@ -62,6 +62,8 @@ function(tess_module name)
     if(test_sources)
         add_executable(${name}_tests ${test_sources})
         target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main)
+        # Tests read the shipped data from the source tree, wherever the build folder is.
+        target_compile_definitions(${name}_tests PRIVATE TESS_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
     endif()
 endfunction()

@@ -416,7 +416,7 @@ TEST_F(FrameworkConfigFile, InstallerBindsTheAssetItHolds) {
 
 // The data file the program ships holds every key that other features read, with values a deployment fills in.
 TEST(FrameworkConfigShipped, HoldsEveryKeyTheFeaturesRead) {
-    const auto content = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+    const auto content = std::filesystem::path(TESS_CONTENT_DIR);
     const auto previous = engine::Paths::SetReadOnlyAssetsFolder(content.string());
     struct Restore {
         std::optional<std::string> folder;

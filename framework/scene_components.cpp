@@ -59,7 +59,7 @@ void SafeZoneScript::Awake() {
         }
     }
     if (noContainerVersion)
-        safeAreaProvider = std::make_shared<ui::ScreenSafeAreaProvider>();
+        safeAreaProvider = std::make_shared<framework::ScreenSafeAreaProvider>();
     // Reported once here; the frame updates go on with what there is.
     if (!rootCanvas)
         throw MissingSceneReferenceException("SafeZoneScript", ObjectName(*this), "rootCanvas");
@@ -141,7 +141,7 @@ void SafeZoneScript::RemapReferences(const engine::ReferenceMap& map) {
 
 void SafeZoneMarginsScript::Awake() {
     if (noContainerVersion)
-        safeAreaProvider = std::make_shared<ui::ScreenSafeAreaProvider>();
+        safeAreaProvider = std::make_shared<framework::ScreenSafeAreaProvider>();
     if (!safeAreaProvider)
         throw MissingSceneReferenceException("SafeZoneMarginsScript", ObjectName(*this), "safeAreaProvider");
     // The margins that are there are still fitted every frame.

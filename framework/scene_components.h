@@ -8,8 +8,9 @@
 
 #include <glm/glm.hpp>
 
-#include "ads/banner_visibility_stream.h"
+#include "framework/banner_visibility_stream.h"
 #include "framework/exceptions.h"
+#include "framework/safe_area_provider.h"
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/component.h"
@@ -17,7 +18,6 @@
 #include "platform/engine/rect.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/routine.h"
-#include "ui/safe_area_provider.h"
 
 // Small components that scenes carry and the engine drives: the loading scene's script, the safe-area fitters,
 // the frame-rate request, a particle burst and the synchronized tasks that wait for several actions.
@@ -102,11 +102,11 @@ private:
     engine::Ref<engine::RectTransform> rectTransform;
     engine::Ref<engine::RectMask2D> rectMask2D;
     engine::Ref<engine::CanvasScaler> canvasScaler;
-    std::shared_ptr<ui::ISafeAreaProvider> safeAreaProvider;
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
     engine::Ref<engine::Canvas> rootCanvas;
     engine::Rect lastSafeArea;
     glm::vec2 originalReferenceResolution = glm::vec2(0.0f);
-    std::shared_ptr<ads::IBannerVisibilityStream> bannerVisibilityStream;
+    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream;
     bool bannerIsVisible = false;
 };
 
@@ -139,7 +139,7 @@ private:
     engine::Ref<engine::RectTransform> bottomRectTransform;
     engine::Ref<engine::RectTransform> leftRectTransform;
     engine::Ref<engine::RectTransform> rightRectTransform;
-    std::shared_ptr<ui::ISafeAreaProvider> safeAreaProvider;
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
     engine::Rect lastSafeArea;
 };
 

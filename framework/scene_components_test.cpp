@@ -57,13 +57,13 @@ TEST(FrameworkSceneLoading, MainSceneIsRequestedAtTheEndOfTheSecondFrame) {
 
 // --- Safe zone -------------------------------------------------------------------------------------------------
 
-class FakeSafeArea final : public ui::ISafeAreaProvider {
+class FakeSafeArea final : public framework::ISafeAreaProvider {
 public:
     engine::Rect area{0.0f, 90.0f, 1080.0f, 2160.0f};
     engine::Rect SafeArea() const override { return area; }
 };
 
-class FakeBanner final : public ads::IBannerVisibilityStream {
+class FakeBanner final : public framework::IBannerVisibilityStream {
 public:
     rx::ReplaySubject<bool> visible{1};
     rx::Subscription Subscribe(rx::ObserverPtr<bool> observer) override { return visible.Subscribe(observer); }
@@ -109,9 +109,9 @@ struct SafeZoneScene {
             zone->SetRectMask2D(mask);
             zone->SetCanvasScaler(scaler);
             if (bindProvider)
-                scene.Bind<ui::ISafeAreaProvider>(provider);
+                scene.Bind<framework::ISafeAreaProvider>(provider);
             if (bindBanner)
-                scene.Bind<ads::IBannerVisibilityStream>(banner);
+                scene.Bind<framework::IBannerVisibilityStream>(banner);
         });
         engine.scenes.LoadScene(1);
         engine.Step();

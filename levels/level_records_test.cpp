@@ -16,13 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/gameplay/startup_signals.h"
+#include "contracts/levels/category_configuration_data.h"
+#include "contracts/levels/level_config_data.h"
 #include "data/catalogue/game_configuration_installer.h"
 #include "data/catalogue/game_configuration_json.h"
 #include "framework/di_container_extensions.h"
 #include "framework/web_request_services.h"
-#include "gameplay/startup_signals.h"
-#include "levels/category_configuration_data.h"
-#include "levels/level_config_data.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/paths.h"
@@ -90,7 +90,7 @@ TEST(LevelsRecords, AMemberOfTheWrongTypeIsNamedWithItsPlaceInTheFile) {
 
 // The content folder of the source tree, where the shipped catalogue lives.
 std::string ContentFolder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "content").string();
+    return std::string(TESS_CONTENT_DIR);
 }
 
 std::string ReadShippedCatalogue() {

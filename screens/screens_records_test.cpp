@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "contracts/screens/end_game_result.h"
+#include "contracts/screens/game_completed_stream.h"
+#include "contracts/screens/level_services.h"
+#include "contracts/screens/loaded_level_data.h"
+#include "contracts/screens/user_level_status.h"
 #include "data/catalogue/game_configuration.h"
-#include "screens/end_game_result.h"
-#include "screens/game_completed_stream.h"
-#include "screens/level_services.h"
-#include "screens/loaded_level_data.h"
-#include "screens/user_level_status.h"
 
 namespace screens {
 namespace {

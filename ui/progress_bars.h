@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "data/localization/localization_manager.h"
+#include "contracts/data/localization_manager.h"
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/color.h"

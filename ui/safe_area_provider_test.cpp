@@ -16,7 +16,7 @@ TEST(UiSafeAreaProvider, ReadsTheScreenAfreshOnEveryCall) {
     framework::DiContainerExtensions::BindController<ui::SafeAreaProviderController>(container);
     container.Start();
 
-    const auto provider = container.Resolve<ui::ISafeAreaProvider>();
+    const auto provider = container.Resolve<framework::ISafeAreaProvider>();
     EXPECT_EQ(provider.get(), container.Resolve<ui::SafeAreaProviderController>().get());
     EXPECT_EQ(provider->SafeArea(), (engine::Rect{0.0f, 90.0f, 1080.0f, 2160.0f}));
 

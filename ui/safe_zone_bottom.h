@@ -5,8 +5,8 @@
 
 #include <glm/glm.hpp>
 
-#include "ads/banner_visibility_stream.h"
-#include "data/localization/localization_manager.h"
+#include "contracts/data/localization_manager.h"
+#include "framework/banner_visibility_stream.h"
 #include "platform/di/injection.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/canvas.h"
@@ -54,11 +54,11 @@ private:
     void ApplySafeArea(const engine::Rect& area);
 
     DI_INJECT(di::Optional(safeAreaProvider), di::Optional(bannerVisibilityStream))
-    std::shared_ptr<ISafeAreaProvider> safeAreaProvider;
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
     engine::Ref<engine::Canvas> rootCanvas;
     engine::Rect lastSafeArea;
     glm::vec2 originalReferenceResolution = glm::vec2(0.0f);
-    std::shared_ptr<ads::IBannerVisibilityStream> bannerVisibilityStream;
+    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream;
     bool bannerIsVisible = false;
 };
 

@@ -396,12 +396,12 @@ TEST_F(UiSoftCurrencyTest, DisablingAShakingIconLeavesItAtRest) {
 
 // --- Safe zone -------------------------------------------------------------------------------------------------
 
-struct FixedSafeArea : ISafeAreaProvider {
+struct FixedSafeArea : framework::ISafeAreaProvider {
     engine::Rect area;
     engine::Rect SafeArea() const override { return area; }
 };
 
-struct BannerStream : ads::IBannerVisibilityStream {
+struct BannerStream : framework::IBannerVisibilityStream {
     rx::Subject<bool> subject;
     rx::Subscription Subscribe(rx::ObserverPtr<bool> observer) override {
         return subject.Subscribe(std::move(observer));
@@ -423,8 +423,8 @@ protected:
         zone->rectMask2D = panel->AddComponent<engine::RectMask2D>();
         zone->ownSafeAreaProvider = ownProvider;
         if (!ownProvider) {
-            container.Bind<ISafeAreaProvider>().FromInstance(provider);
-            container.Bind<ads::IBannerVisibilityStream>().FromInstance(banner);
+            container.Bind<framework::ISafeAreaProvider>().FromInstance(provider);
+            container.Bind<framework::IBannerVisibilityStream>().FromInstance(banner);
             container.Inject(zone);
         }
         panel->SetActive(true);

@@ -3,8 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "ads/ad_show_streams.h"
-#include "ads/rewarded_ad_source_type.h"
+#include "contracts/ads/ad_show_streams.h"
+#include "contracts/ads/rewarded_ad_source_type.h"
+#include "contracts/screens/want_to_show_interstitial_stream.h"
 #include "data/audio/audio_exposer.h"
 #include "data/preferences/preference_values.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
@@ -12,7 +13,6 @@
 #include "platform/di/injection.h"
 #include "platform/engine/audio.h"
 #include "platform/rx/rx.h"
-#include "screens/want_to_show_interstitial_stream.h"
 
 namespace data {
 

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_show_streams.h"
-#include "ads/rewarded_ad_source_type.h"
+#include "contracts/ads/ad_show_streams.h"
+#include "contracts/ads/rewarded_ad_source_type.h"
+#include "contracts/screens/want_to_show_interstitial_stream.h"
 #include "data/audio/audio_exposer.h"
 #include "data/preferences/testing/preference_fakes.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
@@ -21,7 +22,6 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
 #include "platform/prefs/preference_store.h"
-#include "screens/want_to_show_interstitial_stream.h"
 #include "ui/feedback_button_script.h"
 
 namespace data {

@@ -3,9 +3,9 @@
 #include <exception>
 #include <memory>
 
+#include "contracts/gameplay/startup_signals.h"
 #include "data/catalogue/game_configuration.h"
 #include "framework/abstract_controller.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
 

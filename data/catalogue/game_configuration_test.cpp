@@ -13,11 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/gameplay/startup_signals.h"
 #include "data/catalogue/game_configuration_installer.h"
 #include "data/catalogue/game_configuration_json.h"
 #include "framework/di_container_extensions.h"
 #include "framework/web_request_services.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/log.h"

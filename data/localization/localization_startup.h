@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "contracts/gameplay/startup_signals.h"
 #include "data/localization/localization_manager.h"
 #include "data/localization/text_asset.h"
 #include "framework/abstract_controller.h"
 #include "framework/abstract_streams.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
 

@@ -7,12 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "contracts/gameplay/startup_signals.h"
 #include "data/localization/localization_helper.h"
 #include "data/localization/localization_installer.h"
 #include "data/localization/localization_manager.h"
 #include "data/localization/text_asset.h"
 #include "framework/exceptions.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/container.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"

@@ -94,7 +94,7 @@ std::vector<std::string> KeysReadByCode() {
 }
 
 std::string ContentFolder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "content").string();
+    return std::string(TESS_CONTENT_DIR);
 }
 
 class ScopedAssetsFolder {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string_view>
 
+#include "contracts/screens/end_game_trigger_stream.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
 #include "framework/abstract_controller.h"
 #include "framework/date_time_helper.h"
 #include "platform/di/injection.h"
-#include "screens/end_game_trigger_stream.h"
 
 namespace data {
 

@@ -2,11 +2,11 @@
 
 #include <memory>
 
+#include "contracts/services/rate_application_signals.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
-#include "services/rate_application_signals.h"
 
 namespace data {
 

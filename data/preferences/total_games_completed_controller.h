@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "contracts/screens/end_game_trigger_stream.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "screens/end_game_trigger_stream.h"
 
 namespace data {
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string_view>
 
+#include "contracts/services/gdpr_consent_type.h"
 #include "data/preferences/preference_values.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
-#include "services/gdpr_consent_type.h"
 
 namespace data {
 

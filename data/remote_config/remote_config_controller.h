@@ -3,9 +3,9 @@
 #include <chrono>
 #include <memory>
 
+#include "contracts/gameplay/startup_signals.h"
 #include "data/remote_config/config_values_service.h"
 #include "framework/abstract_controller.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
 #include "platform/sdk/remote_config.h"

@@ -4,15 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "contracts/data/user_save_data.h"
+#include "contracts/levels/level_config_data.h"
+#include "contracts/levels/level_result_data.h"
+#include "contracts/levels/level_save_data.h"
+#include "contracts/screens/end_game_result.h"
+#include "contracts/screens/level_services.h"
 #include "data/catalogue/game_configuration.h"
-#include "data/save/user_save_data.h"
 #include "data/save/user_save_streams.h"
-#include "levels/level_config_data.h"
-#include "levels/level_result_data.h"
-#include "levels/level_save_data.h"
 #include "platform/di/injection.h"
-#include "screens/end_game_result.h"
-#include "screens/level_services.h"
 
 // The game's rules for the level-progress save: the result of a finished level, how a result is saved and when
 // it replaces the saved one, and the conversion of the older save.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "contracts/data/user_save_data.h"
 #include "data/preferences/consecutive_end_game_days_controller.h"
 #include "data/preferences/rate_application_saved_info_controller.h"
 #include "data/preferences/total_games_completed_controller.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
-#include "data/save/user_save_data.h"
 #include "data/save/user_save_data_controllers.h"
 #include "data/save/user_save_data_streams.h"
 #include "framework/di_container_extensions.h"

@@ -6,13 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "contracts/data/user_save_data.h"
+#include "contracts/gameplay/startup_signals.h"
 #include "data/save/config_paths.h"
-#include "data/save/user_save_data.h"
 #include "data/save/user_save_data_json.h"
 #include "data/save/user_save_streams.h"
 #include "framework/abstract_controller.h"
 #include "framework/io_service.h"
-#include "gameplay/startup_signals.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
 #include "platform/rx/rx.h"

@@ -10,10 +10,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "contracts/data/user_save_data.h"
+#include "contracts/screens/user_level_status.h"
 #include "data/catalogue/json_fields.h"
 #include "data/save/save_json.h"
-#include "data/save/user_save_data.h"
-#include "screens/user_level_status.h"
 
 // The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
 // object of entries {"LevelStatus": 1..7, "SaveData": the game's record}, in this member order and in the order

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_save_data.h"
+#include "contracts/levels/level_save_data.h"
 
 namespace data {
 namespace {

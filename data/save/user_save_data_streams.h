@@ -6,9 +6,13 @@
 
 #include <fmt/format.h>
 
+#include "contracts/data/user_save_data.h"
+#include "contracts/screens/end_game_result.h"
+#include "contracts/screens/game_completed_stream.h"
+#include "contracts/screens/level_services.h"
+#include "contracts/screens/user_level_status.h"
 #include "data/catalogue/game_configuration.h"
 #include "data/save/config_paths.h"
-#include "data/save/user_save_data.h"
 #include "data/save/user_save_data_json.h"
 #include "data/save/user_save_streams.h"
 #include "framework/abstract_streams.h"
@@ -19,10 +23,6 @@
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
 #include "platform/rx/rx.h"
-#include "screens/end_game_result.h"
-#include "screens/game_completed_stream.h"
-#include "screens/level_services.h"
-#include "screens/user_level_status.h"
 
 // The streams of the level-progress save.
 

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "contracts/gameplay/startup_signals.h"
+#include "contracts/levels/category_configuration_data.h"
+#include "contracts/levels/level_config_data.h"
+#include "contracts/levels/level_result_data.h"
+#include "contracts/levels/level_save_data.h"
+#include "contracts/services/rate_application_signals.h"
 #include "data/catalogue/game_configuration.h"
 #include "data/preferences/preference_values.h"
 #include "data/save/baselode_user_installer.h"
@@ -14,17 +20,11 @@
 #include "data/save/user_installer.h"
 #include "data/save/user_save_data_json.h"
 #include "framework/io_service.h"
-#include "gameplay/startup_signals.h"
-#include "levels/category_configuration_data.h"
-#include "levels/level_config_data.h"
-#include "levels/level_result_data.h"
-#include "levels/level_save_data.h"
 #include "platform/di/container.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/rx/rx.h"
-#include "services/rate_application_signals.h"
 
 namespace data {
 namespace {

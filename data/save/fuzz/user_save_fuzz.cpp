@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "contracts/levels/level_save_data.h"
 #include "data/save/user_save_data_json.h"
-#include "levels/level_save_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     using Json = data::UserSaveDataJson<levels::LevelSaveData>;

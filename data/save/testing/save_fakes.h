@@ -9,19 +9,19 @@
 #include <utility>
 #include <vector>
 
+#include "contracts/levels/category_configuration_data.h"
+#include "contracts/levels/level_config_data.h"
+#include "contracts/levels/level_result_data.h"
+#include "contracts/levels/level_save_data.h"
+#include "contracts/screens/end_game_result.h"
+#include "contracts/screens/end_game_trigger_stream.h"
+#include "contracts/screens/game_completed_stream.h"
+#include "contracts/services/rate_application_signals.h"
 #include "data/catalogue/game_configuration.h"
 #include "data/preferences/preference_values.h"
 #include "data/save/game_save_services.h"
 #include "framework/io_service.h"
-#include "levels/category_configuration_data.h"
-#include "levels/level_config_data.h"
-#include "levels/level_result_data.h"
-#include "levels/level_save_data.h"
 #include "platform/rx/rx.h"
-#include "screens/end_game_result.h"
-#include "screens/end_game_trigger_stream.h"
-#include "screens/game_completed_stream.h"
-#include "services/rate_application_signals.h"
 
 // Test doubles for the level-progress save.
 

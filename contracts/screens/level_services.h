@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "data/catalogue/game_configuration.h"
-#include "screens/end_game_result.h"
+#include "contracts/data/game_configuration.h"
+#include "contracts/screens/end_game_result.h"
 
 namespace screens {
 

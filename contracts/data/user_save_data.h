@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "data/catalogue/ordered_dictionary.h"
-#include "screens/user_level_status.h"
+#include "contracts/data/ordered_dictionary.h"
+#include "contracts/screens/user_level_status.h"
 
 namespace data {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "data/catalogue/game_configuration.h"
-#include "screens/user_level_status.h"
+#include "contracts/data/game_configuration.h"
+#include "contracts/screens/user_level_status.h"
 
 namespace screens {
 

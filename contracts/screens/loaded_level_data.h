@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "data/catalogue/game_configuration.h"
-#include "data/save/user_save_data.h"
+#include "contracts/data/game_configuration.h"
+#include "contracts/data/user_save_data.h"
 #include "framework/optional.h"
 
 namespace screens {
