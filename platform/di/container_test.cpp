@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rx/disposable.h"
+
 // Named (not anonymous) so that the demangled names in error messages read plainly.
 namespace di_test {
 
@@ -394,6 +396,18 @@ TEST(DiLifecycleTest, InitializeRunsInBindingOrderAndDisposeInReverseEachObjectO
         EXPECT_THROW(container.Resolve<Probe<3>>(), std::logic_error);
     }
     EXPECT_EQ(journal->lines.size(), 4u);  // the destructor does not dispose again
+}
+
+TEST(DiLifecycleTest, AReactiveDisposableBoundAsAnInstanceIsReleasedAtTeardown) {
+    bool released = false;
+    {
+        di::Container container;
+        container.Bind<rx::ActionDisposable>().FromInstance(
+            std::make_shared<rx::ActionDisposable>([&released] { released = true; }));
+        container.Start();
+        EXPECT_FALSE(released);
+    }
+    EXPECT_TRUE(released);
 }
 
 TEST(DiLifecycleTest, ObjectsMadeAfterStartAreInitialisedAtOnceAndDisposedAtTeardown) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rx/disposable.h"
+
 namespace di {
 
 // Implemented by objects the container should start: Initialize runs once, after every object of the container
@@ -11,11 +13,8 @@ public:
 };
 
 // Implemented by objects the container should release at teardown: Dispose runs once, in the reverse of the
-// initialisation order.
-class IDisposable {
-public:
-    virtual ~IDisposable() = default;
-    virtual void Dispose() = 0;
-};
+// initialisation order. The same interface as a subscription's, so that a bound object that releases its
+// resources the reactive way is released by the container too.
+using IDisposable = rx::IDisposable;
 
 }  // namespace di
