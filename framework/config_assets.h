@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "framework/type_names.h"
 #include "platform/di/container.h"
+#include "platform/di/type_name.h"
 #include "platform/engine/object.h"
 
 // The key/value configuration assets: per-build identifiers (ad units, attribution tokens, the notification
@@ -307,8 +307,8 @@ std::shared_ptr<T> AbstractConfigScriptableObject::GetObject(const std::string& 
     if (auto typed = std::dynamic_pointer_cast<T>(stored))
         return typed;
     const engine::Object& object = *stored;
-    throw InvalidCastException("Unable to cast object of type '" + ShortTypeName(typeid(object)) + "' to type '" +
-                               ShortTypeName<T>() + "'.");
+    throw InvalidCastException("Unable to cast object of type '" + di::ShortTypeName(typeid(object)) + "' to type '" +
+                               di::ShortTypeName<T>() + "'.");
 }
 
 }  // namespace framework

@@ -5,8 +5,8 @@
 
 #include "framework/exceptions.h"
 #include "framework/memory_pools.h"
-#include "framework/type_names.h"
 #include "platform/di/container.h"
+#include "platform/di/type_name.h"
 #include "platform/engine/log.h"
 
 namespace framework {
@@ -56,13 +56,14 @@ struct DiContainerExtensions {
         container.Bind<T>().FromMethod([contextName](di::Container& asking) -> std::shared_ptr<T> {
             di::Container* context = asking.FindContext(contextName);
             if (context == nullptr) {
-                engine::Log::Error("Context " + contextName + " is null!, impossible to bind " + ShortTypeName<T>());
+                engine::Log::Error("Context " + contextName + " is null!, impossible to bind " +
+                                   di::ShortTypeName<T>());
                 throw NullReferenceException("Context " + contextName + " is null");
             }
             // A context whose container was torn down has no container to resolve from any more.
             if (context->IsDisposed()) {
                 engine::Log::Error("Context " + contextName + " container is null!, impossible to bind " +
-                                   ShortTypeName<T>());
+                                   di::ShortTypeName<T>());
                 throw NullReferenceException("Context " + contextName + " container is null");
             }
             return context->Resolve<T>();

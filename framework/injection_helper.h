@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include "framework/di_container_extensions.h"
-#include "framework/type_names.h"
 #include "platform/di/assertion.h"
+#include "platform/di/type_name.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 
@@ -53,7 +53,7 @@ void VisitMember(ObjectCollectionVisitor& visitor, const char* names, std::size_
         std::string name = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         name.erase(0, name.find_first_not_of(' '));
         name.erase(name.find_last_not_of(' ') + 1);
-        visitor.Field(name.c_str(), ShortTypeName<typename EngineObjectMember<M>::Element>(),
+        visitor.Field(name.c_str(), di::ShortTypeName<typename EngineObjectMember<M>::Element>(),
                       EngineObjectMember<M>::Alive(member));
     }
 }
@@ -105,12 +105,12 @@ void InjectionHelper::CheckNonNullArgument(const TParam& param) {
     if constexpr (Member::value) {
         if (!Member::Alive(param)) {
             detail::Fail(
-                fmt::format("Injected object of type {} was null.", ShortTypeName<typename Member::Element>()));
+                fmt::format("Injected object of type {} was null.", di::ShortTypeName<typename Member::Element>()));
         }
         return;
     } else if constexpr (detail::IndexedList<TParam>::value) {
         using Element = typename detail::IndexedList<TParam>::Element;
-        const std::string name = ShortTypeName<TParam>();
+        const std::string name = di::ShortTypeName<TParam>();
         if constexpr (detail::EngineObjectMember<Element>::value) {
             if (param.empty())
                 detail::Fail(fmt::format("Injected collection of type {} is empty.", name));
@@ -136,9 +136,9 @@ void InjectionHelper::CheckNonNullArgument(const TParam& param) {
     } else {
         const std::string paramName = [] {
             if constexpr (requires { typename TParam::element_type; }) {
-                return ShortTypeName<typename TParam::element_type>();
+                return di::ShortTypeName<typename TParam::element_type>();
             } else {
-                return ShortTypeName<TParam>();
+                return di::ShortTypeName<TParam>();
             }
         }();
         if constexpr (requires { typename TParam::element_type; }) {

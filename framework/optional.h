@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cxxabi.h>
-
 #include <concepts>
 #include <cstddef>
 #include <cstdlib>
@@ -18,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "framework/exceptions.h"
+#include "platform/di/type_name.h"
 
 namespace framework {
 
@@ -91,13 +90,6 @@ decltype(auto) InvokeCallback(F&& callback, Args&&... args) {
     return std::invoke(std::forward<F>(callback), std::forward<Args>(args)...);
 }
 
-inline std::string TypeNameOf(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
-}
-
 template <typename T>
 struct IsPair : std::false_type {};
 template <typename A, typename B>
@@ -141,9 +133,9 @@ std::string ToText(const T& value) {
     } else if constexpr (std::is_enum_v<T>) {
         return fmt::format("{}", static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_polymorphic_v<T>) {
-        return TypeNameOf(typeid(value));
+        return di::TypeName(typeid(value));
     } else {
-        return TypeNameOf(typeid(T));
+        return di::TypeName(typeid(T));
     }
 }
 

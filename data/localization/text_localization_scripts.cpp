@@ -3,7 +3,7 @@
 #include <typeinfo>
 
 #include "framework/exceptions.h"
-#include "framework/type_names.h"
+#include "platform/di/type_name.h"
 #include "platform/engine/scene_object.h"
 #include "platform/rx/rx.h"
 
@@ -11,7 +11,7 @@ namespace data {
 
 void AbstractTextLocalizationScript::Start() {
     if (!localizationManager || !localizationManagerReadyStream) {
-        throw framework::NullReferenceException(framework::ShortTypeName(typeid(*this)) + " on '" + Owner().Name() +
+        throw framework::NullReferenceException(di::ShortTypeName(typeid(*this)) + " on '" + Owner().Name() +
                                                 "' has no localization manager: it was not injected");
     }
     engine::AddTo(rx::From(localizationManagerReadyStream).Subscribe([this](rx::Unit) {
