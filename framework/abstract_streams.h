@@ -16,7 +16,7 @@ class SharedStream : public virtual rx::IObservable<T>, public di::IInitializabl
 public:
     ~SharedStream() override = default;
 
-    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
         if (stream)
             return stream.Source()->Subscribe(std::move(observer));
 
@@ -74,7 +74,7 @@ class AbstractBasicStream : public virtual rx::IObservable<T> {
 public:
     ~AbstractBasicStream() override = default;
 
-    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
         if (!stream)
             stream = Describe();
         return stream.Source()->Subscribe(std::move(observer));

@@ -75,7 +75,7 @@ class ReactiveMemoryPool : public di::MemoryPool<T1, T2>, public IReactiveMemory
 public:
     using Event = ReactiveMemoryPoolEvent<T1, T2>;
 
-    rx::Subscription Subscribe(rx::ObserverPtr<Event> observer) override {
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<Event> observer) override {
         return eventSubject.Subscribe(std::move(observer));
     }
 

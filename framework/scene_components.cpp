@@ -40,7 +40,7 @@ MissingSceneReferenceException::MissingSceneReferenceException(std::string compo
 // --- FakeLoadingAutoLoadNextSceneScript ------------------------------------------------------------------------
 
 void FakeLoadingAutoLoadNextSceneScript::Start() {
-    StartRoutine(LoadNextScene());
+    (void)StartRoutine(LoadNextScene());
 }
 
 engine::Routine FakeLoadingAutoLoadNextSceneScript::LoadNextScene() {

@@ -105,7 +105,7 @@ ToggleButtonScript::ToggleButtonScript(const ToggleButtonScript& other)
       currentState(other.currentState) {}
 
 void ToggleButtonScript::OnEnable() {
-    StartRoutine(ShowAtEndOfFrame());
+    (void)StartRoutine(ShowAtEndOfFrame());
 }
 
 engine::Routine ToggleButtonScript::ShowAtEndOfFrame() {

@@ -56,7 +56,7 @@ protected:
         script->Dispatcher = dispatcher;
         script->SoundToPlayWhenClick = sound;
         clicks = std::make_shared<int>(0);
-        script->OnClickAsObservable().Subscribe([c = clicks](rx::Unit) { ++*c; });
+        (void)script->OnClickAsObservable().Subscribe([c = clicks](rx::Unit) { ++*c; });
         scope.Step(2);
         sound->ClearRequests();
     }
@@ -104,7 +104,7 @@ TEST_F(UiFeedbackButtonTest, LateSubscriberDoesNotReceiveAnEarlierClick) {
     button->Press();
     scope.Step(20);
     int late = 0;
-    script->OnClickAsObservable().Subscribe([&](rx::Unit) { ++late; });
+    (void)script->OnClickAsObservable().Subscribe([&](rx::Unit) { ++late; });
     EXPECT_EQ(late, 0);
     button->Press();
     scope.Step(20);
@@ -118,7 +118,7 @@ TEST(UiFeedbackButton, ButtonWithoutDispatcherReportsThroughOneOnItsOwnObject) {
     auto script = object->AddComponent<FeedbackButtonScript>();
     // A button built without a dispatcher gets one on its own object, so clicks still have a channel.
     int clicks = 0;
-    script->OnClickAsObservable().Subscribe([&](rx::Unit) { ++clicks; });
+    (void)script->OnClickAsObservable().Subscribe([&](rx::Unit) { ++clicks; });
     script->PressedOverEntered();
     EXPECT_EQ(clicks, 1);
     EXPECT_NE(object->GetComponent<FeedbackButtonScript::DispatcherType>(), nullptr);
@@ -160,7 +160,7 @@ TEST(UiProgressBar, AnimatedChangeKeepsFirstFillAndGrowsSecondWithOneCompletion)
     bar->firstColorFillRoot = first->AddComponent<engine::RectTransform>();
     bar->secondColorFillRoot = second->AddComponent<engine::RectTransform>();
     int completions = 0;
-    bar->OnProgressAnimationComplete().Subscribe([&](rx::Unit) { ++completions; });
+    (void)bar->OnProgressAnimationComplete().Subscribe([&](rx::Unit) { ++completions; });
     scope.loop.Step(0ms);
 
     bar->SetProgress(0.2f, 0.6f, 1.0f);

@@ -442,7 +442,7 @@ TEST_F(DataCatalogueContainer, ACatalogueThatCannotBeReadIsLoggedAndTheStepStays
     EXPECT_EQ(Answers(), 0);
     EXPECT_TRUE(Received().empty());
     bool failed = false;
-    rx::From(stream).Subscribe([](const ConfigurationPtr&) {}, [&](std::exception_ptr) { failed = true; }, [] {});
+    (void)rx::From(stream).Subscribe([](const ConfigurationPtr&) {}, [&](std::exception_ptr) { failed = true; }, [] {});
     EXPECT_TRUE(failed);
     EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Error).size(), 1u);
 }

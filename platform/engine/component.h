@@ -127,7 +127,7 @@ public:
 
     // Starts a routine owned by this behaviour: it stops when the object becomes inactive or the behaviour is
     // destroyed (not when the behaviour is only disabled). The object must be active.
-    rx::Subscription StartRoutine(Routine routine);
+    [[nodiscard]] rx::Subscription StartRoutine(Routine routine);
     void StopAllRoutines();
 
 protected:

@@ -65,13 +65,13 @@ public:
     void SetTargetFrameRate(int rate) { targetFrameRate_ = rate; }
 
     // --- Scheduling ----------------------------------------------------------------------------------------
-    rx::Subscription Schedule(rx::TimeSpan delay, std::function<void()> action) override;
-    rx::Subscription EveryFrame(rx::FrameCountType phase, std::function<void()> tick) override;
+    [[nodiscard]] rx::Subscription Schedule(rx::TimeSpan delay, std::function<void()> action) override;
+    [[nodiscard]] rx::Subscription EveryFrame(rx::FrameCountType phase, std::function<void()> tick) override;
     void Post(std::function<void()> action) override;
     // Calls `callback` in `phase` of every frame, from the next time that phase begins.
-    rx::Subscription OnPhase(Phase phase, std::function<void()> callback);
+    [[nodiscard]] rx::Subscription OnPhase(Phase phase, std::function<void()> callback);
     // Starts a routine: it runs at once up to its first wait. Disposing the handle stops it.
-    rx::Subscription StartRoutine(Routine routine);
+    [[nodiscard]] rx::Subscription StartRoutine(Routine routine);
 
     // --- Application events ----------------------------------------------------------------------------
     rx::Observable<rx::Unit> OnApplicationQuit() const { return quit_.AsObservable(); }

@@ -76,8 +76,8 @@ TEST_F(EngineFrameLoop, DisposedTimersAndCallbacksReleaseWhatTheyHoldAtOnce) {
 
 TEST_F(EngineFrameLoop, ZeroDelayTimerScheduledByATimerWaitsForTheNextFrame) {
     int frameOfSecond = 0;
-    auto first =
-        loop.Schedule(0ms, [&] { loop.Schedule(0ms, [&] { frameOfSecond = static_cast<int>(loop.FrameCount()); }); });
+    auto first = loop.Schedule(
+        0ms, [&] { (void)loop.Schedule(0ms, [&] { frameOfSecond = static_cast<int>(loop.FrameCount()); }); });
     loop.StepFrames(3, 10ms);
     EXPECT_EQ(frameOfSecond, 2);
 }

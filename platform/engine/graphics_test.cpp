@@ -77,8 +77,8 @@ TEST(EngineGraphics, RebuildsWhenDirtyOrMovedAndOnlyThen) {
 TEST(EngineGraphics, FadeAndTintDriveTheGraphicColour) {
     EngineScope engine;
     auto graphic = SceneObject::Create("Graphic")->AddComponent<Image>();
-    tween::Fade(graphic, 0.0f, 0.1f);
-    tween::Tint(graphic, Color{1.0f, 0.0f, 0.0f, 1.0f}, 0.1f);
+    (void)tween::Fade(graphic, 0.0f, 0.1f);
+    (void)tween::Tint(graphic, Color{1.0f, 0.0f, 0.0f, 1.0f}, 0.1f);
     engine.Step(10);
     EXPECT_FLOAT_EQ(graphic->Color().g, 0.0f);
     EXPECT_FLOAT_EQ(graphic->Color().r, 1.0f);

@@ -154,7 +154,7 @@ public:
     int ticks = 0;
 
 protected:
-    void Start() override { StartRoutine(Tick()); }
+    void Start() override { (void)StartRoutine(Tick()); }
 
 private:
     Routine Tick() {

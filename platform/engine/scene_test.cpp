@@ -24,7 +24,7 @@ using Journal = std::vector<std::string>;
 // The loading scene's script: lets two frames end, then opens the main scene.
 class AutoLoadNextScene : public Behaviour {
 protected:
-    void Start() override { StartRoutine(LoadAfterTwoFrames()); }
+    void Start() override { (void)StartRoutine(LoadAfterTwoFrames()); }
 
 private:
     static Routine LoadAfterTwoFrames() {

@@ -102,7 +102,7 @@ TEST(RxCombine, ConcatOfManySynchronousSourcesDoesNotNest) {
     std::vector<Observable<int>> sources(50000, rx::Return(1));
     int count = 0;
     bool completed = false;
-    rx::Concat(sources).Subscribe([&](int v) { count += v; }, [&] { completed = true; });
+    (void)rx::Concat(sources).Subscribe([&](int v) { count += v; }, [&] { completed = true; });
     EXPECT_EQ(count, 50000);
     EXPECT_TRUE(completed);
 }
@@ -463,17 +463,17 @@ TEST(RxCombine, DroppedHandlesLeaveNoCycles) {
         auto rv = replay.AsObservable();
         watchSources = {av.Source(), bv.Source(), rv.Source(), property.AsObservable().Source()};
 
-        av.Merge(bv).Where([](int v) { return v > 0; }).Select([](int v) { return v * 2; }).Subscribe(feed);
-        av.Concat(bv).Scan([](int x, int y) { return x + y; }).Subscribe(feed);
-        av.CombineLatest(property.AsObservable(), Sum).DistinctUntilChanged().Subscribe(feed);
-        av.WithLatestFrom(rv, Sum).Pairwise().Subscribe([token](const rx::Pair<int>&) {});
-        av.Zip(bv, Sum).StartWith(0).Subscribe(feed);
-        av.SelectMany([bv](int) { return bv; }).TakeUntil(bv.Where([](int v) { return v < 0; })).Subscribe(feed);
-        av.SelectLatest([rv](int) { return rv; }).Catch([bv](std::exception_ptr) { return bv; }).Subscribe(feed);
-        av.Amb(bv).DoOnCancel([token] {}).Do([token](int) {}).Subscribe(feed);
-        rx::Zip({av, bv}).Subscribe([token](const std::vector<int>&) {});
-        rx::CombineLatest({av, bv, rv}).Subscribe([token](const std::vector<int>&) {});
-        rx::Create<int>([bv](rx::ObserverPtr<int> observer) {
+        (void)av.Merge(bv).Where([](int v) { return v > 0; }).Select([](int v) { return v * 2; }).Subscribe(feed);
+        (void)av.Concat(bv).Scan([](int x, int y) { return x + y; }).Subscribe(feed);
+        (void)av.CombineLatest(property.AsObservable(), Sum).DistinctUntilChanged().Subscribe(feed);
+        (void)av.WithLatestFrom(rv, Sum).Pairwise().Subscribe([token](const rx::Pair<int>&) {});
+        (void)av.Zip(bv, Sum).StartWith(0).Subscribe(feed);
+        (void)av.SelectMany([bv](int) { return bv; }).TakeUntil(bv.Where([](int v) { return v < 0; })).Subscribe(feed);
+        (void)av.SelectLatest([rv](int) { return rv; }).Catch([bv](std::exception_ptr) { return bv; }).Subscribe(feed);
+        (void)av.Amb(bv).DoOnCancel([token] {}).Do([token](int) {}).Subscribe(feed);
+        (void)rx::Zip({av, bv}).Subscribe([token](const std::vector<int>&) {});
+        (void)rx::CombineLatest({av, bv, rv}).Subscribe([token](const std::vector<int>&) {});
+        (void)rx::Create<int>([bv](rx::ObserverPtr<int> observer) {
             return bv.Source()->Subscribe(observer);
         }).Subscribe(feed);
         a.OnNext(1);

@@ -93,9 +93,11 @@ public:
     MulticastCore(Observable<T> source, std::shared_ptr<ISubject<T>> subject)
         : source_(std::move(source)), subject_(std::move(subject)) {}
 
-    Subscription Subscribe(ObserverPtr<T> observer) override { return subject_->Subscribe(std::move(observer)); }
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        return subject_->Subscribe(std::move(observer));
+    }
 
-    Subscription Connect() override {
+    [[nodiscard]] Subscription Connect() override {
         if (connection_)
             return connection_;
         // The subject has ended and drops whatever comes: subscribing again would only repeat the source's
@@ -171,7 +173,7 @@ public:
     explicit RefCountCore(std::shared_ptr<IConnectableObservable<T>> connectable)
         : connectable_(std::move(connectable)) {}
 
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         // Attach before connecting, so the first observer sees what the source emits while it is subscribed.
         auto handle = std::make_shared<RefCountSubscription<T>>(this->weak_from_this(),
                                                                 connectable_->Subscribe(std::move(observer)));

@@ -226,7 +226,7 @@ TEST_F(RxShare, HandlesKeptByObserversFormNoCycle) {
         auto shared = source.Share();
         Subscription sharedSub;
         // Each observer keeps handles of its own pipeline, the pattern that would leak with strong handles.
-        published.Subscribe([connection](int) {});
+        (void)published.Subscribe([connection](int) {});
         sharedSub = shared.Subscribe([&sharedSub](int) {});
         auto keeper = std::make_shared<Subscription>();
         *keeper = shared.Subscribe([keeper](int) {});

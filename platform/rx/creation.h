@@ -38,7 +38,7 @@ template <class T, class F>
 class FunctionObservable final : public IObservable<T> {
 public:
     explicit FunctionObservable(F subscribe) : subscribe_(std::move(subscribe)) {}
-    Subscription Subscribe(ObserverPtr<T> observer) override { return subscribe_(std::move(observer)); }
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override { return subscribe_(std::move(observer)); }
 
 private:
     F subscribe_;
@@ -457,7 +457,7 @@ class CreateObservable final : public IObservable<T> {
 public:
     explicit CreateObservable(F subscribe) : subscribe_(std::move(subscribe)) {}
 
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         auto wrapper = std::make_shared<CreateObserver<T>>(std::move(observer));
         auto lifetime = wrapper->Lifetime();
         try {

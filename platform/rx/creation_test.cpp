@@ -67,8 +67,8 @@ TEST(RxCreate, RangeRejectsCountsThatDoNotFit) {
 TEST(RxCreate, ReturnKeepsItsValueForEverySubscriber) {
     auto greeting = rx::Return(std::string("hello"));
     std::vector<std::string> seen;
-    greeting.Subscribe([&](const std::string& s) { seen.push_back(s); });
-    greeting.Subscribe([&](const std::string& s) { seen.push_back(s); });
+    (void)greeting.Subscribe([&](const std::string& s) { seen.push_back(s); });
+    (void)greeting.Subscribe([&](const std::string& s) { seen.push_back(s); });
     EXPECT_EQ(seen, (std::vector<std::string>{"hello", "hello"}));
 }
 

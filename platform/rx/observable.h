@@ -88,15 +88,15 @@ public:
 
     // --- Subscribing -------------------------------------------------------------------------------------
     // Attaches the observer; it is detached when it ends or throws.
-    Subscription Subscribe(ObserverPtr<T> observer) const;
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) const;
     // Values only: an error is raised again as an exception, never dropped.
     template <class OnNext>
-    Subscription Subscribe(OnNext onNext) const;
+    [[nodiscard]] Subscription Subscribe(OnNext onNext) const;
     // Values and either the error or the completion, told apart by the callback's arguments.
     template <class OnNext, class OnErrorOrCompleted>
-    Subscription Subscribe(OnNext onNext, OnErrorOrCompleted onErrorOrCompleted) const;
+    [[nodiscard]] Subscription Subscribe(OnNext onNext, OnErrorOrCompleted onErrorOrCompleted) const;
     template <class OnNext, class OnError, class OnCompleted>
-    Subscription Subscribe(OnNext onNext, OnError onError, OnCompleted onCompleted) const;
+    [[nodiscard]] Subscription Subscribe(OnNext onNext, OnError onError, OnCompleted onCompleted) const;
 
     // --- Filtering and projection ------------------------------------------------------------------------
     template <class Predicate>
@@ -190,7 +190,7 @@ private:
 template <class T>
 class IConnectableObservable : public virtual IObservable<T> {
 public:
-    virtual Subscription Connect() = 0;
+    [[nodiscard]] virtual Subscription Connect() = 0;
 };
 
 template <class T>
@@ -200,7 +200,7 @@ public:
     explicit ConnectableObservable(std::shared_ptr<IConnectableObservable<T>> source)
         : Observable<T>(source), connectable_(std::move(source)) {}
 
-    Subscription Connect() const { return connectable_->Connect(); }
+    [[nodiscard]] Subscription Connect() const { return connectable_->Connect(); }
     // Connects at the first observer, disconnects when the last one leaves.
     Observable<T> RefCount() const;
     const std::shared_ptr<IConnectableObservable<T>>& Connectable() const { return connectable_; }

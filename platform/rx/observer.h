@@ -37,7 +37,7 @@ class IObservable {
 public:
     using ObservedType = T;
     virtual ~IObservable() = default;
-    virtual Subscription Subscribe(ObserverPtr<T> observer) = 0;
+    [[nodiscard]] virtual Subscription Subscribe(ObserverPtr<T> observer) = 0;
 };
 
 // Both ends at once: subjects.

@@ -207,11 +207,11 @@ TEST(RxOps, ObserverExceptionReachesTheEmitterAndEndsOnlyThatSubscription) {
     Subject<int> subject;
     std::vector<int> other;
     bool errorSeen = false;
-    subject.AsObservable()
+    (void)subject.AsObservable()
         .Select([](int v) { return v + 1; })
         .Where([](int) { return true; })
         .Subscribe([](int) { throw Boom(); }, [&](std::exception_ptr) { errorSeen = true; }, [] {});
-    subject.AsObservable().Select([](int v) { return v; }).Subscribe([&](int v) { other.push_back(v); });
+    (void)subject.AsObservable().Select([](int v) { return v; }).Subscribe([&](int v) { other.push_back(v); });
     EXPECT_THROW(subject.OnNext(1), Boom);
     subject.OnNext(2);
     EXPECT_FALSE(errorSeen);
@@ -242,7 +242,7 @@ TEST(RxOps, HandlerDisposingItsSubscriptionDuringOnNext) {
 TEST(RxOps, TakeCountsAValueEmittedFromInsideTheHandler) {
     Subject<int> subject;
     Events events;
-    subject.AsObservable().Take(2).Subscribe(
+    (void)subject.AsObservable().Take(2).Subscribe(
         [&](int v) {
             events.push_back(std::to_string(v));
             if (v == 1)
@@ -287,7 +287,7 @@ TEST(RxOps, NothingPassesAfterAnEnd) {
 TEST(RxOps, DoRunsItsHandlersBeforeTheObserver) {
     Subject<int> subject;
     Events events;
-    subject.AsObservable()
+    (void)subject.AsObservable()
         .Do([&](int v) { events.push_back("do " + std::to_string(v)); },
             [&](std::exception_ptr) { events.push_back("do error"); }, [&] { events.push_back("do completed"); })
         .DoOnCompleted([&] { events.push_back("on completed"); })
@@ -396,7 +396,7 @@ TEST(RxOps, TypedCatchHandlesOnlyItsExceptionType) {
 
 TEST(RxOps, ErrorWithoutHandlerIsRaisedToTheEmitter) {
     Subject<int> subject;
-    subject.AsObservable().Where([](int) { return true; }).Subscribe([](int) {});
+    (void)subject.AsObservable().Where([](int) { return true; }).Subscribe([](int) {});
     EXPECT_THROW(subject.OnError(std::make_exception_ptr(Boom())), Boom);
     EXPECT_FALSE(subject.HasObservers());
 }
@@ -407,7 +407,7 @@ TEST(RxOps, SelectChangesTheTypeAndPassesReferencesWithoutCopies) {
     };
     Subject<Item> subject;
     std::vector<const std::string*> seen;
-    subject.AsObservable()
+    (void)subject.AsObservable()
         .Select([](const Item& item) -> const std::string& { return item.name; })
         .Subscribe([&](const std::string& name) { seen.push_back(&name); });
     Item item{"cube"};

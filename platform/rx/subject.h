@@ -122,7 +122,7 @@ struct Terminal {
 template <class T>
 class SubjectCore final : public ISubject<T>, public std::enable_shared_from_this<SubjectCore<T>> {
 public:
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         if (terminal_.stopped) {
             if (terminal_.error) {
                 observer->OnError(terminal_.error);
@@ -165,7 +165,7 @@ class ReplaySubjectCore final : public ISubject<T>, public std::enable_shared_fr
 public:
     explicit ReplaySubjectCore(std::optional<std::size_t> bufferSize) : bufferSize_(bufferSize) {}
 
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         // Replay from a copy: an observer may emit into this subject while it is being caught up.
         std::vector<T> replay(buffer_.begin(), buffer_.end());
         Terminal terminal = terminal_;
@@ -228,7 +228,9 @@ public:
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
 
-    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        return core_->Subscribe(std::move(observer));
+    }
     void OnNext(const T& value) override {
         auto core = core_;  // an observer may destroy this subject's owner while it runs
         core->OnNext(value);
@@ -261,7 +263,9 @@ public:
     ReplaySubject(const ReplaySubject&) = delete;
     ReplaySubject& operator=(const ReplaySubject&) = delete;
 
-    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        return core_->Subscribe(std::move(observer));
+    }
     void OnNext(const T& value) override {
         auto core = core_;
         core->OnNext(value);
@@ -300,7 +304,7 @@ public:
 
     const T& Value() const override { return value_; }
 
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         if (completed_) {
             observer->OnCompleted();
             return Disposable::Empty();
@@ -372,7 +376,9 @@ public:
         auto core = core_;
         core->SetValueAndForceNotify(std::move(value));
     }
-    Subscription Subscribe(ObserverPtr<T> observer) override { return core_->Subscribe(std::move(observer)); }
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        return core_->Subscribe(std::move(observer));
+    }
     // Completes every observer; later writes still change the value but notify nobody.
     void Dispose() {
         auto core = core_;

@@ -17,9 +17,9 @@ TEST(RxSubject, LateObserversGetOnlyLaterValuesAndTheReplayedEnd) {
     std::vector<int> early;
     std::vector<int> late;
     bool lateCompleted = false;
-    subject.AsObservable().Subscribe([&](int v) { early.push_back(v); });
+    (void)subject.AsObservable().Subscribe([&](int v) { early.push_back(v); });
     subject.OnNext(1);
-    subject.AsObservable().Subscribe([&](int v) { late.push_back(v); }, [&] { lateCompleted = true; });
+    (void)subject.AsObservable().Subscribe([&](int v) { late.push_back(v); }, [&] { lateCompleted = true; });
     subject.OnNext(2);
     subject.OnCompleted();
     subject.OnNext(3);
@@ -28,13 +28,13 @@ TEST(RxSubject, LateObserversGetOnlyLaterValuesAndTheReplayedEnd) {
     EXPECT_TRUE(lateCompleted);
 
     bool afterEnd = false;
-    subject.AsObservable().Subscribe([](int) {}, [&] { afterEnd = true; });
+    (void)subject.AsObservable().Subscribe([](int) {}, [&] { afterEnd = true; });
     EXPECT_TRUE(afterEnd);
 }
 
 TEST(RxSubject, ErrorWithoutHandlerIsRaisedAgain) {
     Subject<int> subject;
-    subject.AsObservable().Subscribe([](int) {});
+    (void)subject.AsObservable().Subscribe([](int) {});
     EXPECT_THROW(subject.OnError(std::make_exception_ptr(std::runtime_error("boom"))), std::runtime_error);
     // A late observer without an error handler gets the replayed error raised as well.
     EXPECT_THROW(subject.AsObservable().Subscribe([](int) {}), std::runtime_error);
@@ -45,7 +45,7 @@ TEST(RxSubject, ObserversAddedOrRemovedDuringDispatch) {
     std::vector<std::string> seen;
     rx::Subscription second;
     rx::Subscription added;
-    subject.AsObservable().Subscribe([&](int v) {
+    (void)subject.AsObservable().Subscribe([&](int v) {
         seen.push_back("first " + std::to_string(v));
         if (v == 1) {
             second->Dispose();
@@ -62,12 +62,12 @@ TEST(RxSubject, ThrowingObserverReachesEmitterAndItsSubscriptionEnds) {
     Subject<int> subject;
     std::vector<int> seen;
     std::vector<int> other;
-    subject.AsObservable().Subscribe([&](int v) {
+    (void)subject.AsObservable().Subscribe([&](int v) {
         seen.push_back(v);
         if (v == 1)
             throw std::runtime_error("observer failed");
     });
-    subject.AsObservable().Subscribe([&](int v) { other.push_back(v); });
+    (void)subject.AsObservable().Subscribe([&](int v) { other.push_back(v); });
     EXPECT_THROW(subject.OnNext(1), std::runtime_error);
     subject.OnNext(2);
     EXPECT_EQ(seen, (std::vector<int>{1}));
@@ -96,8 +96,8 @@ TEST(RxReplaySubject, BoundedAndUnboundedBuffers) {
     }
     std::vector<int> fromAll;
     std::vector<int> fromLastTwo;
-    all.AsObservable().Subscribe([&](int v) { fromAll.push_back(v); });
-    lastTwo.AsObservable().Subscribe([&](int v) { fromLastTwo.push_back(v); });
+    (void)all.AsObservable().Subscribe([&](int v) { fromAll.push_back(v); });
+    (void)lastTwo.AsObservable().Subscribe([&](int v) { fromLastTwo.push_back(v); });
     all.OnNext(4);
     lastTwo.OnNext(4);
     EXPECT_EQ(fromAll, (std::vector<int>{1, 2, 3, 4}));
@@ -106,7 +106,7 @@ TEST(RxReplaySubject, BoundedAndUnboundedBuffers) {
     lastTwo.OnCompleted();
     std::vector<int> afterEnd;
     bool completed = false;
-    lastTwo.AsObservable().Subscribe([&](int v) { afterEnd.push_back(v); }, [&] { completed = true; });
+    (void)lastTwo.AsObservable().Subscribe([&](int v) { afterEnd.push_back(v); }, [&] { completed = true; });
     EXPECT_EQ(afterEnd, (std::vector<int>{3, 4}));
     EXPECT_TRUE(completed);
 }
@@ -114,7 +114,7 @@ TEST(RxReplaySubject, BoundedAndUnboundedBuffers) {
 TEST(RxReactiveProperty, DistinctWritesForcedNotifyAndCurrentValueOnSubscribe) {
     ReactiveProperty<int> property(5);
     std::vector<int> seen;
-    property.AsObservable().Subscribe([&](int v) { seen.push_back(v); });
+    (void)property.AsObservable().Subscribe([&](int v) { seen.push_back(v); });
     property.SetValue(5);
     property.SetValue(6);
     property.SetValueAndForceNotify(6);
@@ -129,7 +129,7 @@ TEST(RxReactiveProperty, SharedObjectsCompareByIdentity) {
     auto b = std::make_shared<std::string>("same");
     ReactiveProperty<std::shared_ptr<std::string>> property(a);
     int notifications = 0;
-    property.AsObservable().Subscribe([&](const auto&) { ++notifications; });
+    (void)property.AsObservable().Subscribe([&](const auto&) { ++notifications; });
     property.SetValue(a);
     property.SetValue(b);
     EXPECT_EQ(notifications, 2);
@@ -138,7 +138,7 @@ TEST(RxReactiveProperty, SharedObjectsCompareByIdentity) {
 TEST(RxReactiveProperty, ObserverWritingDuringNotificationSeesEveryValueInOrder) {
     ReactiveProperty<int> property(0);
     std::vector<int> seen;
-    property.AsObservable().Subscribe([&](int v) {
+    (void)property.AsObservable().Subscribe([&](int v) {
         seen.push_back(v);
         if (v == 1)
             property.SetValue(2);

@@ -26,10 +26,10 @@ public:
     virtual std::int64_t FrameCount() const = 0;
     // Runs `action` on the main thread in the first frame whose unscaled time is at least Now() + `delay`;
     // a zero delay runs in the next frame, never inside the call.
-    virtual Subscription Schedule(TimeSpan delay, std::function<void()> action) = 0;
+    [[nodiscard]] virtual Subscription Schedule(TimeSpan delay, std::function<void()> action) = 0;
     // Calls `tick` once per frame in the given phase, starting with the next such phase that begins after
     // this call, until the handle is disposed.
-    virtual Subscription EveryFrame(FrameCountType phase, std::function<void()> tick) = 0;
+    [[nodiscard]] virtual Subscription EveryFrame(FrameCountType phase, std::function<void()> tick) = 0;
     // Queues `action` for the main thread. The only call that is safe from other threads.
     virtual void Post(std::function<void()> action) = 0;
 };

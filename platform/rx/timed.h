@@ -71,7 +71,7 @@ public:
     TimedObservable(std::shared_ptr<IObservable<T>> source, Params params)
         : source_(std::move(source)), params_(std::move(params)) {}
 
-    Subscription Subscribe(ObserverPtr<T> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         return RunSink<Sink>(source_, [&] { return std::make_shared<Sink>(std::move(observer), params_); });
     }
 
@@ -635,7 +635,7 @@ private:
 class TimerObservable final : public IObservable<std::int64_t> {
 public:
     explicit TimerObservable(TimerParams params) : params_(params) {}
-    Subscription Subscribe(ObserverPtr<std::int64_t> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<std::int64_t> observer) override {
         auto sink = std::make_shared<TimerSink>(std::move(observer), params_);
         auto handle = std::make_shared<SinkHandle<TimerSink>>(sink);
         sink->Start();
@@ -650,7 +650,7 @@ private:
 class FrameCounterObservable final : public IObservable<std::int64_t> {
 public:
     explicit FrameCounterObservable(FrameCountType type) : type_(type) {}
-    Subscription Subscribe(ObserverPtr<std::int64_t> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<std::int64_t> observer) override {
         return MainThread().EveryFrame(
             type_, [observer = std::move(observer), count = std::int64_t{0}]() mutable { observer->OnNext(count++); });
     }
@@ -666,7 +666,7 @@ public:
     FrameTimerObservable(V value, int frames, FrameCountType type)
         : value_(std::move(value)), frames_(frames), type_(type) {}
 
-    Subscription Subscribe(ObserverPtr<V> observer) override {
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<V> observer) override {
         auto state = std::make_shared<State>(State{std::move(observer), MainThread().FrameCount() + frames_, nullptr});
         // The tick owns the state; the state's handle to the tick is weak, so there is no cycle.
         state->ticker = MainThread().EveryFrame(type_, [state, value = value_] {

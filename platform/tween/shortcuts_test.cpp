@@ -95,7 +95,7 @@ TEST_F(TweenShortcuts, MovesAndScalesTouchOnlyTheirAxes) {
     EXPECT_EQ(t.localScale, glm::vec3(1.0f, 2.0f, 1.0f));
     EXPECT_EQ(rect.anchored, glm::vec2(-15.0f, 7.0f));
     loop.Step(500ms);
-    tween::Scale(t, 0.0f, 0.5f);
+    (void)tween::Scale(t, 0.0f, 0.5f);
     loop.Step(500ms);
     EXPECT_EQ(t.localScale, glm::vec3(0.0f));
 }
@@ -147,7 +147,7 @@ TEST_F(TweenShortcuts, PunchSwingsAwayAndBackAndEndsWhereItStarted) {
     for (float elasticity : {1.0f, 0.5f, 0.0f}) {
         SCOPED_TRACE(elasticity);
         t.localScale = glm::vec3(1.0f);
-        tween::PunchScale(t, glm::vec3(0.3f), 0.75f, 4, elasticity);
+        (void)tween::PunchScale(t, glm::vec3(0.3f), 0.75f, 4, elasticity);
         loop.Step(250ms);
         EXPECT_NEAR(t.localScale.x, 1.3f, 1e-5f);
         loop.Step(250ms);
@@ -182,8 +182,8 @@ TEST_F(TweenShortcuts, ATweenWhoseTargetIsGoneKillsItselfQuietly) {
 TEST_F(TweenShortcuts, KillByTargetStopsEveryShortcutOnTheObject) {
     FakeTransform t;
     FakeGroup other;
-    tween::Move(t, glm::vec3(1.0f), 1.0f);
-    tween::ScaleX(t, 2.0f, 1.0f);
+    (void)tween::Move(t, glm::vec3(1.0f), 1.0f);
+    (void)tween::ScaleX(t, 2.0f, 1.0f);
     auto fade = tween::Fade(other, 1.0f, 1.0f);
     EXPECT_EQ(tween::Tweens::Instance().Kill(&t), 2);
     EXPECT_FALSE(tween::Tweens::Instance().IsTweening(&t));

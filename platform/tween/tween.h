@@ -579,7 +579,7 @@ protected:
 };
 
 // Any tween or sequence, without its value type.
-class Tween : public TweenControls<Tween> {
+class [[nodiscard]] Tween : public TweenControls<Tween> {
 public:
     Tween() = default;
     // Implicit on purpose: every handle widens to a Tween, so sequences take tweeners and sequences alike.
@@ -589,7 +589,7 @@ public:
 
 // A tween of one value between a getter and a setter.
 template <class T>
-class Tweener : public TweenControls<Tweener<T>> {
+class [[nodiscard]] Tweener : public TweenControls<Tweener<T>> {
 public:
     Tweener() = default;
 
@@ -637,7 +637,7 @@ private:
 
 // A timeline of tweens and callbacks. Build it before its first frame: once it has started, or once it is
 // nested in another sequence, changing it raises std::logic_error.
-class Sequence : public TweenControls<Sequence> {
+class [[nodiscard]] Sequence : public TweenControls<Sequence> {
 public:
     Sequence() = default;
 

@@ -289,7 +289,7 @@ TEST(TweenManager, AttachesToTheCurrentLoopAndDropsEverythingWithIt) {
 
     engine::FrameLoop fresh;
     float y = 0.0f;
-    tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 0.5f);
+    (void)tween::To([&] { return y; }, [&](float v) { y = v; }, 1.0f, 0.5f);
     fresh.Step(0ms);
     fresh.Step(500ms);
     EXPECT_EQ(y, 1.0f);

@@ -197,7 +197,7 @@ std::shared_ptr<MainThreadChannel> MainThreadChannel::ForCurrentLoop() {
             return channel;
     }
     auto channel = std::make_shared<MainThreadChannel>(loop);
-    loop.StartRoutine(CloseWithLoop(channel));
+    (void)loop.StartRoutine(CloseWithLoop(channel));
     channels.push_back(channel);
     return channel;
 }
