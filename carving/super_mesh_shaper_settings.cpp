@@ -6,43 +6,44 @@
 
 #include "platform/engine/color_json.h"
 #include "platform/engine/data_asset.h"
+#include "platform/json/json_fields.h"
 
 namespace carving {
 
 namespace {
 
 [[noreturn]] void Refuse(std::string_view field, const std::string& reason) {
-    throw engine::JsonFieldError("/" + std::string(field), reason);
+    throw json::FieldError(json::MemberPath(field), reason);
 }
 
 }  // namespace
 
 void from_json(const nlohmann::json& j, SculptColor& color) {
-    engine::ReadOptionalField(j, "TextureName", color.TextureName);
-    engine::ReadField(j, "phase1", color.phase1);
-    engine::ReadField(j, "phase2", color.phase2);
+    json::ReadMember(j, "TextureName", color.TextureName, json::Optional);
+    json::ReadMember(j, "phase1", color.phase1, json::Required);
+    json::ReadMember(j, "phase2", color.phase2, json::Required);
 }
 
 void from_json(const nlohmann::json& j, SuperMeshShaperFromIndependentMeshSettings& settings) {
     using Settings = SuperMeshShaperFromIndependentMeshSettings;
-    engine::ReadField(j, "sculptStrength", settings.sculptStrength);
-    engine::ReadField(j, "sculptRadius", settings.sculptRadius);
-    engine::ReadField(j, "CyclePicPicColors", settings.CyclePicPicColors);
-    engine::ReadField(j, "CycleBuffColors", settings.CycleBuffColors);
-    engine::ReadOptionalField(j, "randomPolishing", settings.randomPolishing);
-    engine::ReadOptionalField(j, "resolution", settings.resolution);
-    engine::ReadOptionalField(j, "waitSecondsBeforeInGameStart", settings.waitSecondsBeforeInGameStart);
-    engine::ReadField(j, "colors", settings.colors);
-    engine::ReadField(j, "uvMeshColors", settings.uvMeshColors);
-    engine::ReadField(j, "textureBasic", settings.textureBasic);
-    engine::ReadOptionalField(j, "useBakedData", settings.useBakedData);
-    engine::ReadField(j, "autoRotationSpeed", settings.autoRotationSpeed);
-    engine::ReadField(j, "idleTimeBeforeAutoRotation", settings.idleTimeBeforeAutoRotation);
-    engine::ReadField(j, "boostMoneyGainInterval", settings.boostMoneyGainInterval);
-    engine::ReadField(j, "BoostMoneyColor", settings.BoostMoneyColor);
-    engine::ReadField(j, "BoostStrengthColor", settings.BoostStrengthColor);
-    engine::ReadField(j, "BoostSpeedColor", settings.BoostSpeedColor);
-    engine::ReadField(j, "BoostMoneyPerPieceColor", settings.BoostMoneyPerPieceColor);
+    json::ReadMember(j, "sculptStrength", settings.sculptStrength, json::Required);
+    json::ReadMember(j, "sculptRadius", settings.sculptRadius, json::Required);
+    json::ReadMember(j, "CyclePicPicColors", settings.CyclePicPicColors, json::Required);
+    json::ReadMember(j, "CycleBuffColors", settings.CycleBuffColors, json::Required);
+    json::ReadMember(j, "randomPolishing", settings.randomPolishing, json::Optional);
+    json::ReadMember(j, "resolution", settings.resolution, json::Optional);
+    json::ReadMember(j, "waitSecondsBeforeInGameStart", settings.waitSecondsBeforeInGameStart, json::Optional);
+    json::ReadMember(j, "colors", settings.colors, json::Required);
+    json::ReadMember(j, "uvMeshColors", settings.uvMeshColors, json::Required);
+    json::ReadMember(j, "textureBasic", settings.textureBasic, json::Required);
+    json::ReadMember(j, "useBakedData", settings.useBakedData, json::Optional);
+    json::ReadMember(j, "autoRotationSpeed", settings.autoRotationSpeed, json::Required);
+    json::ReadMember(j, "idleTimeBeforeAutoRotation", settings.idleTimeBeforeAutoRotation, json::Required);
+    json::ReadMember(j, "boostMoneyGainInterval", settings.boostMoneyGainInterval, json::Required);
+    json::ReadMember(j, "BoostMoneyColor", settings.BoostMoneyColor, json::Required);
+    json::ReadMember(j, "BoostStrengthColor", settings.BoostStrengthColor, json::Required);
+    json::ReadMember(j, "BoostSpeedColor", settings.BoostSpeedColor, json::Required);
+    json::ReadMember(j, "BoostMoneyPerPieceColor", settings.BoostMoneyPerPieceColor, json::Required);
 
     // The block has resolution³ cubes of 8 vertices under 16-bit indices; outside 1 to 20 it is empty or too big.
     if (settings.resolution < Settings::MinResolution || settings.resolution > Settings::MaxResolution)

@@ -71,7 +71,7 @@ void from_json(const nlohmann::json& j, SculptColor& color);
 // Every field of the file except `randomPolishing`, `resolution`, `waitSecondsBeforeInGameStart` and
 // `useBakedData`, which keep their defaults when left out, must be present. Checked: `resolution` 1 to 20, both
 // colour cycles non-empty, `sculptStrength` a finite number above 0 (phase 1 ends only when every hit moves its
-// vertex). A value out of its limits raises engine::JsonFieldError naming the field.
+// vertex). A value out of its limits raises json::FieldError naming the field.
 void from_json(const nlohmann::json& j, SuperMeshShaperFromIndependentMeshSettings& settings);
 
 }  // namespace carving

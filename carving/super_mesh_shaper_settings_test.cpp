@@ -86,7 +86,9 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
         {"sculptStrength", -0.1, "above 0"},
         {"sculptStrength", nullptr, "missing"},
         {"CyclePicPicColors", nullptr, "missing"},
-        {"textureBasic", 3, "type must be string"},
+        {"textureBasic", 3, "must be a text, not the number 3"},
+        {"resolution", 4294967297u, "must be a 32-bit integer, and 4294967297 is out of range"},
+        {"sculptRadius", 1e39, "must be a single-precision number, and 1e+39 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " = " << c.value.dump());
@@ -100,7 +102,7 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
             LoadWith(file);
             ADD_FAILURE() << "accepted";
         } catch (const engine::DataAssetError& error) {
-            EXPECT_EQ(error.Field(), std::string("/") + c.field);
+            EXPECT_EQ(error.Field(), c.field);
             EXPECT_THAT(error.Reason(), HasSubstr(c.reason));
             EXPECT_THAT(error.what(), HasSubstr("superMeshShaperSettings.json"));
         }
@@ -113,7 +115,7 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
         LoadWith(file);
         ADD_FAILURE() << "accepted a colour without green";
     } catch (const engine::DataAssetError& error) {
-        EXPECT_EQ(error.Field(), "/CycleBuffColors/1/g");
+        EXPECT_EQ(error.Field(), "CycleBuffColors[1].g");
     }
 }
 

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <unordered_set>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "framework/exceptions.h"
 #include "platform/engine/data_asset.h"
 #include "platform/engine/log.h"
+#include "platform/json/json_fields.h"
 
 namespace framework {
 
@@ -438,14 +436,28 @@ struct AssetReference {
     std::shared_ptr<AbstractConfigScriptableObject> asset;
 };
 
+}  // namespace
+}  // namespace framework
+
+// A text or an object; its from_json checks which.
+template <>
+inline constexpr bool json::ReadsAnyKind<framework::AssetReference> = true;
+
+namespace framework {
+namespace {
+
 void from_json(const nlohmann::json& j, AssetReference& reference) {
     if (j.is_string()) {
-        reference.asset = LoadConfigAsset(j.get<std::string>());
+        // The sub-asset's own file fails on its own terms (file and field); this file names where it was referred to.
+        try {
+            reference.asset = LoadConfigAsset(j.get<std::string>());
+        } catch (const std::exception& error) {
+            throw json::FieldError("", error.what());
+        }
     } else if (j.is_object()) {
         reference.asset = ConfigAssetFromJson(j);
     } else {
-        throw engine::JsonFieldError(
-            "", std::string("a sub-asset is a data-file path or an object, but is ") + j.type_name());
+        throw json::WrongKind("a data-file path or an object", j);
     }
 }
 
@@ -458,24 +470,6 @@ void from_json(const nlohmann::json& j, ConfigAssetFile& file) {
     file.asset = ConfigAssetFromJson(j);
 }
 
-// An integer member that must fit 32 bits; a fraction or an out-of-range number is refused, not cut.
-template <class TOut>
-void ReadOptionalInt32(const nlohmann::json& j, const std::string& key, TOut& out) {
-    const auto it = j.find(key);
-    if (it == j.end())
-        return;
-    const auto refuse = [&](const std::string& reason) { throw engine::JsonFieldError("/" + key, reason); };
-    if (!it->is_number_integer())
-        refuse(std::string("type must be a 32-bit integer, but is ") + it->type_name());
-    constexpr auto low = std::numeric_limits<std::int32_t>::min();
-    constexpr auto high = std::numeric_limits<std::int32_t>::max();
-    if (it->is_number_unsigned() ? it->get<std::uint64_t>() > static_cast<std::uint64_t>(high)
-                                 : (it->get<std::int64_t>() < low || it->get<std::int64_t>() > high)) {
-        refuse("the number does not fit 32 bits");
-    }
-    out = static_cast<TOut>(it->get<std::int64_t>());
-}
-
 // Files being read, outermost first, so that a file that refers back to itself is refused instead of
 // reading without end.
 thread_local std::vector<std::string> filesBeingRead;
@@ -483,12 +477,12 @@ thread_local std::vector<std::string> filesBeingRead;
 }  // namespace
 
 void from_json(const nlohmann::json& j, ValueUnion& value) {
-    engine::ReadOptionalField(j, "stringValue", value.stringValue);
-    ReadOptionalInt32(j, "intValue", value.intValue);
-    engine::ReadOptionalField(j, "floatValue", value.floatValue);
-    engine::ReadOptionalField(j, "boolValue", value.boolValue);
+    json::ReadMember(j, "stringValue", value.stringValue, json::Optional);
+    json::ReadMember(j, "intValue", value.intValue, json::Optional);
+    json::ReadMember(j, "floatValue", value.floatValue, json::Optional);
+    json::ReadMember(j, "boolValue", value.boolValue, json::Optional);
     if (const auto it = j.find("objectValue"); it != j.end() && !it->is_null())
-        throw engine::JsonFieldError("/objectValue", "an object reference cannot be given in a data file");
+        throw json::FieldError("objectValue", "an object reference cannot be given in a data file");
     if (const auto it = j.find("valueType"); it != j.end() && it->is_string()) {
         static const std::pair<std::string_view, ValueTypeEnum> names[] = {
             {"stringValue", ValueTypeEnum::stringValue}, {"intValue", ValueTypeEnum::intValue},
@@ -499,38 +493,38 @@ void from_json(const nlohmann::json& j, ValueUnion& value) {
         const auto found = std::find_if(std::begin(names), std::end(names),
                                         [&](const auto& candidate) { return candidate.first == name; });
         if (found == std::end(names))
-            throw engine::JsonFieldError("/valueType", "unknown value type \"" + name + "\"");
+            throw json::FieldError("valueType", "unknown value type \"" + name + "\"");
         value.valueType = found->second;
     } else {
-        ReadOptionalInt32(j, "valueType", value.valueType);
+        json::ReadMember(j, "valueType", value.valueType, json::Optional);
     }
 }
 
 void from_json(const nlohmann::json& j, KeyValueValueUnion& entry) {
-    engine::ReadField(j, "key", entry.key);
+    json::ReadMember(j, "key", entry.key, json::Required);
     entry.value = std::make_shared<ValueUnion>();
-    engine::ReadOptionalField(j, "value", *entry.value);
+    json::ReadMember(j, "value", *entry.value, json::Optional);
 }
 
 void from_json(const nlohmann::json& j, BundleIdToAbstractConfig& entry) {
-    engine::ReadField(j, "bundleID", entry.bundleID);
+    json::ReadMember(j, "bundleID", entry.bundleID, json::Required);
     AssetReference config;
-    engine::ReadField(j, "config", config);
+    json::ReadMember(j, "config", config, json::Required);
     entry.config = std::move(config.asset);
 }
 
 std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohmann::json& j) {
     std::string type;
-    engine::ReadField(j, "type", type);
+    json::ReadMember(j, "type", type, json::Required);
 
     if (type == "CommonConfigScriptableObject") {
         std::vector<KeyValueValueUnion> unionParameters;
-        engine::ReadOptionalField(j, "unionParameters", unionParameters);
+        json::ReadMember(j, "unionParameters", unionParameters, json::Optional);
         std::unordered_set<std::string> keys;
         for (std::size_t i = 0; i < unionParameters.size(); ++i) {
             if (!keys.insert(unionParameters[i].key).second) {
-                throw engine::JsonFieldError(fmt::format("/unionParameters/{}/key", i),
-                                             "the key " + unionParameters[i].key + " is given twice");
+                throw json::FieldError(json::PathOf("unionParameters", i, "key"),
+                                       "the key " + unionParameters[i].key + " is given twice");
             }
         }
         return std::make_shared<CommonConfigScriptableObject>(std::move(unionParameters));
@@ -538,7 +532,7 @@ std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohma
 
     if (type == "UnionConfigScriptableObject") {
         std::vector<AssetReference> references;
-        engine::ReadField(j, "subconfigs", references);
+        json::ReadMember(j, "subconfigs", references, json::Required);
         std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs;
         for (AssetReference& reference : references)
             subconfigs.push_back(std::move(reference.asset));
@@ -548,19 +542,19 @@ std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohma
     if (type == "SwitchBetweenConfigScriptableObject") {
         std::string currentbundleId;
         std::vector<BundleIdToAbstractConfig> subconfigs;
-        engine::ReadField(j, "currentbundleId", currentbundleId);
-        engine::ReadField(j, "subconfigs", subconfigs);
+        json::ReadMember(j, "currentbundleId", currentbundleId, json::Required);
+        json::ReadMember(j, "subconfigs", subconfigs, json::Required);
         std::unordered_set<std::string> bundleIds;
         for (std::size_t i = 0; i < subconfigs.size(); ++i) {
             if (!bundleIds.insert(subconfigs[i].bundleID).second) {
-                throw engine::JsonFieldError(fmt::format("/subconfigs/{}/bundleID", i),
-                                             "the bundle id " + subconfigs[i].bundleID + " is given twice");
+                throw json::FieldError(json::PathOf("subconfigs", i, "bundleID"),
+                                       "the bundle id " + subconfigs[i].bundleID + " is given twice");
             }
         }
         return std::make_shared<SwitchBetweenConfigScriptableObject>(std::move(currentbundleId), std::move(subconfigs));
     }
 
-    throw engine::JsonFieldError("/type", "unknown config asset type \"" + type + "\"");
+    throw json::FieldError("type", "unknown config asset type \"" + type + "\"");
 }
 
 std::shared_ptr<AbstractConfigScriptableObject> LoadConfigAsset(std::string_view relativePath) {

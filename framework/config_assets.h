@@ -275,7 +275,7 @@ private:
 // engine shares a loaded asset. Errors (DataAssetError) name the file and the field; sub-assets referred to by
 // path load the same way, and a file that refers back to itself is refused.
 std::shared_ptr<AbstractConfigScriptableObject> LoadConfigAsset(std::string_view relativePath);
-// The asset an inline JSON value describes (the format of a data file); JsonFieldError names a bad field.
+// The asset an inline JSON value describes (the format of a data file); json::FieldError names a bad field.
 std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohmann::json& j);
 
 // Puts one configuration asset into the container under AbstractConfigScriptableObject.

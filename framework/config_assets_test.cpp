@@ -372,6 +372,7 @@ TEST_F(FrameworkConfigFile, ErrorsNameTheFileAndTheField) {
     const std::string common = R"({"type": "CommonConfigScriptableObject", "unionParameters": [)";
     assets.WriteFile("fraction.json", common + R"({"key": "k", "value": {"intValue": 1.5}}]})");
     assets.WriteFile("wide.json", common + R"({"key": "k", "value": {"intValue": 4294967296}}]})");
+    assets.WriteFile("float.json", common + R"({"key": "k", "value": {"floatValue": 1e39}}]})");
     assets.WriteFile("object.json", common + R"({"key": "k", "value": {"objectValue": "Assets/Icon.png"}}]})");
     assets.WriteFile("twice.json", common + R"({"key": "k"}, {"key": "k"}]})");
     assets.WriteFile("nokey.json", common + R"({"value": {}}]})");
@@ -381,15 +382,19 @@ TEST_F(FrameworkConfigFile, ErrorsNameTheFileAndTheField) {
     assets.WriteFile("bundles.json", R"({"type": "SwitchBetweenConfigScriptableObject", "currentbundleId": "a",
         "subconfigs": [{"bundleID": "a", "config": "missing.json"}]})");
 
-    EXPECT_THAT(LoadError("fraction.json"), HasSubstr("/unionParameters/0/value/intValue | type must be"));
-    EXPECT_THAT(LoadError("wide.json"), HasSubstr("/unionParameters/0/value/intValue | the number does not fit"));
-    EXPECT_THAT(LoadError("object.json"), HasSubstr("/unionParameters/0/value/objectValue |"));
-    EXPECT_THAT(LoadError("twice.json"), HasSubstr("/unionParameters/1/key | the key k is given twice"));
-    EXPECT_THAT(LoadError("nokey.json"), HasSubstr("/unionParameters/0/key |"));
-    EXPECT_THAT(LoadError("kind.json"), HasSubstr("/type |"));
-    EXPECT_THAT(LoadError("self.json"), HasSubstr("/subconfigs/0 |"));
+    EXPECT_THAT(LoadError("fraction.json"),
+                HasSubstr("unionParameters[0].value.intValue | must be a 32-bit integer, not 1.5"));
+    EXPECT_THAT(LoadError("wide.json"), HasSubstr("unionParameters[0].value.intValue | must be a 32-bit integer, and "
+                                                  "4294967296 is out of range"));
+    EXPECT_THAT(LoadError("float.json"), HasSubstr("unionParameters[0].value.floatValue | must be a single-precision "
+                                                   "number, and 1e+39 is out of range"));
+    EXPECT_THAT(LoadError("object.json"), HasSubstr("unionParameters[0].value.objectValue |"));
+    EXPECT_THAT(LoadError("twice.json"), HasSubstr("unionParameters[1].key | the key k is given twice"));
+    EXPECT_THAT(LoadError("nokey.json"), HasSubstr("unionParameters[0].key |"));
+    EXPECT_THAT(LoadError("kind.json"), HasSubstr("type |"));
+    EXPECT_THAT(LoadError("self.json"), HasSubstr("subconfigs[0] |"));
     EXPECT_THAT(LoadError("self.json"), HasSubstr("self.json refers back to itself"));
-    EXPECT_THAT(LoadError("bundles.json"), HasSubstr("/subconfigs/0/config |"));
+    EXPECT_THAT(LoadError("bundles.json"), HasSubstr("subconfigs[0].config |"));
     EXPECT_THAT(LoadError("bundles.json"), HasSubstr("missing.json"));
 }
 

@@ -1,15 +1,15 @@
 #include "platform/engine/color_json.h"
 
-#include "platform/engine/data_asset.h"
+#include "platform/json/json_fields.h"
 
 namespace engine {
 
 void from_json(const nlohmann::json& j, Color& color) {
     Color read;
-    ReadField(j, "r", read.r);
-    ReadField(j, "g", read.g);
-    ReadField(j, "b", read.b);
-    ReadField(j, "a", read.a);
+    json::ReadMember(j, "r", read.r, json::Required);
+    json::ReadMember(j, "g", read.g, json::Required);
+    json::ReadMember(j, "b", read.b, json::Required);
+    json::ReadMember(j, "a", read.a, json::Required);
     color = read;
 }
 

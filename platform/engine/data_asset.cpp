@@ -16,21 +16,6 @@ namespace engine {
 
 namespace {
 
-// A key as one JSON pointer token.
-std::string Escape(std::string_view token) {
-    std::string escaped;
-    for (const char c : token) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // The library's messages start with a tag such as "[json.exception.type_error.302] ", of no use to a reader.
 std::string ReasonOf(const std::exception& error) {
     std::string_view what = error.what();
@@ -40,16 +25,6 @@ std::string ReasonOf(const std::exception& error) {
             what.remove_prefix(end + 2);
     }
     return std::string(what);
-}
-
-[[noreturn]] void RethrowWithPrefix(const std::string& prefix) {
-    try {
-        throw;
-    } catch (const JsonFieldError& error) {
-        throw JsonFieldError(prefix + error.Pointer(), error.Reason());
-    } catch (const std::exception& error) {
-        throw JsonFieldError(prefix, ReasonOf(error));
-    }
 }
 
 struct Cache {
@@ -63,31 +38,6 @@ Cache& TheCache() {
 }
 
 }  // namespace
-
-JsonFieldError::JsonFieldError(std::string pointer, std::string reason)
-    : std::runtime_error(pointer.empty() ? reason : fmt::format("field \"{}\": {}", pointer, reason)),
-      pointer_(std::move(pointer)),
-      reason_(std::move(reason)) {}
-
-namespace json_detail {
-
-void RethrowInside(std::string_view token) {
-    RethrowWithPrefix("/" + Escape(token));
-}
-
-void RethrowInside(std::size_t index) {
-    RethrowWithPrefix("/" + std::to_string(index));
-}
-
-void NotAn(std::string_view expected, const nlohmann::json& j) {
-    throw JsonFieldError("", fmt::format("type must be {}, but is {}", expected, j.type_name()));
-}
-
-void Missing(std::string_view key) {
-    throw JsonFieldError("/" + Escape(key), "the field is missing");
-}
-
-}  // namespace json_detail
 
 DataAssetError::DataAssetError(std::string file, std::string field, std::string reason)
     : std::runtime_error(field.empty() ? fmt::format("Data asset \"{}\": {}", file, reason)
@@ -127,8 +77,8 @@ nlohmann::json DataAssets::ParseFile(const std::string& file) {
 void DataAssets::RethrowForFile(const std::string& file) {
     try {
         throw;
-    } catch (const JsonFieldError& error) {
-        throw DataAssetError(file, error.Pointer(), error.Reason());
+    } catch (const json::FieldError& error) {
+        throw DataAssetError(file, error.Path(), error.Problem());
     } catch (const std::exception& error) {
         throw DataAssetError(file, "", ReasonOf(error));
     }

@@ -5,92 +5,16 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <typeindex>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_fields.h"
+
 namespace engine {
 
-// A JSON value that does not convert, with the JSON pointer of the field that failed ("" for the whole value).
-class JsonFieldError : public std::runtime_error {
-public:
-    JsonFieldError(std::string pointer, std::string reason);
-    const std::string& Pointer() const { return pointer_; }
-    const std::string& Reason() const { return reason_; }
-
-private:
-    std::string pointer_;
-    std::string reason_;
-};
-
-namespace json_detail {
-// Called inside a catch block: raises the exception being handled again as a JsonFieldError
-// whose pointer starts with `token` (an object key or an array index).
-[[noreturn]] void RethrowInside(std::string_view token);
-[[noreturn]] void RethrowInside(std::size_t index);
-[[noreturn]] void NotAn(std::string_view expected, const nlohmann::json& j);
-[[noreturn]] void Missing(std::string_view key);
-
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-// Its elements are not addressable; the library's own conversion serves.
-template <class A>
-struct IsVector<std::vector<bool, A>> : std::false_type {};
-}  // namespace json_detail
-
-// Converts `j` into `out` with the type's from_json. Lists convert element by element, so that a failing
-// element is named by its index.
-template <class T>
-void ReadValue(const nlohmann::json& j, T& out) {
-    if constexpr (json_detail::IsVector<T>::value) {
-        if (!j.is_array())
-            json_detail::NotAn("array", j);
-        T list;
-        list.reserve(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            try {
-                ReadValue(j[i], list.emplace_back());
-            } catch (...) {
-                json_detail::RethrowInside(i);
-            }
-        }
-        out = std::move(list);
-    } else {
-        j.get_to(out);
-    }
-}
-
-// For from_json functions: reads the member `key` of the object `j` into `out`. A missing member or a
-// value that does not convert raises JsonFieldError naming the member's path.
-template <class T>
-void ReadField(const nlohmann::json& j, std::string_view key, T& out) {
-    if (!j.is_object())
-        json_detail::NotAn("object", j);
-    const auto it = j.find(std::string(key));
-    if (it == j.end())
-        json_detail::Missing(key);
-    try {
-        ReadValue(*it, out);
-    } catch (...) {
-        json_detail::RethrowInside(key);
-    }
-}
-
-// The same, except that a missing member leaves `out` as it is (its default).
-template <class T>
-void ReadOptionalField(const nlohmann::json& j, std::string_view key, T& out) {
-    if (!j.is_object())
-        json_detail::NotAn("object", j);
-    if (j.contains(std::string(key)))
-        ReadField(j, key, out);
-}
-
-// An asset file that cannot be read or converted. File() is its full path; Field() the JSON pointer of the
-// failing field, empty when the failure concerns the whole file.
+// An asset file that cannot be read or converted. File() is its full path; Field() the path of the failing
+// field (json::FieldError's notation, such as `avatars[1].model`), empty when the failure concerns the whole file.
 class DataAssetError : public std::runtime_error {
 public:
     DataAssetError(std::string file, std::string field, std::string reason);
@@ -104,7 +28,8 @@ private:
     std::string reason_;
 };
 
-// Settings made for the game are JSON files in the read-only assets folder, converted by each type's from_json.
+// Settings made for the game are JSON files in the read-only assets folder, converted by json::ReadValue (records
+// by their from_json, which reads its members with json::ReadMember).
 class DataAssets {
 public:
     // The full path of an asset; refuses a path that would leave the folder (PathRefusedError).
@@ -120,7 +45,7 @@ public:
         const nlohmann::json j = ParseFile(file);
         T value{};
         try {
-            ReadValue(j, value);
+            json::ReadValue(j, value);
         } catch (...) {
             RethrowForFile(file);
         }

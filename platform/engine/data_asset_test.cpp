@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/paths.h"
+#include "platform/json/json_fields.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ struct Avatar {
 };
 
 void from_json(const nlohmann::json& j, Avatar& avatar) {
-    engine::ReadField(j, "model", avatar.model);
-    engine::ReadOptionalField(j, "scale", avatar.scale);
+    json::ReadMember(j, "model", avatar.model, json::Required);
+    json::ReadMember(j, "scale", avatar.scale, json::Optional);
 }
 
 struct CarvingSettings {
@@ -30,11 +31,11 @@ struct CarvingSettings {
 };
 
 void from_json(const nlohmann::json& j, CarvingSettings& settings) {
-    engine::ReadOptionalField(j, "resolution", settings.resolution);
-    engine::ReadOptionalField(j, "waitSecondsBeforeInGameStart", settings.waitSecondsBeforeInGameStart);
-    engine::ReadField(j, "textureBasic", settings.textureBasic);
-    engine::ReadOptionalField(j, "avatars", settings.avatars);
-    engine::ReadOptionalField(j, "limits/max~1", settings.resolution);
+    json::ReadMember(j, "resolution", settings.resolution, json::Optional);
+    json::ReadMember(j, "waitSecondsBeforeInGameStart", settings.waitSecondsBeforeInGameStart, json::Optional);
+    json::ReadMember(j, "textureBasic", settings.textureBasic, json::Required);
+    json::ReadMember(j, "avatars", settings.avatars, json::Optional);
+    json::ReadMember(j, "limits/max~1", settings.resolution, json::Optional);
 }
 
 // Converted with the library alone, without the field helpers.
@@ -93,16 +94,18 @@ TEST_F(DataAsset, ErrorsNameTheFileAndTheField) {
     const ErrorCase cases[] = {
         {"missing file", nullptr, "", "cannot be opened: No such file or directory"},
         {"invalid JSON", R"({"textureBasic": })", "", "parse error at line 1"},
-        {"whole value of another type", "[1, 2]", "", "type must be object, but is array"},
-        {"required field missing", R"({"resolution": 8})", "/textureBasic", "the field is missing"},
-        {"field of another type", R"({"textureBasic": "w", "resolution": "eight"})", "/resolution",
-         "type must be number, but is string"},
-        {"list of another type", R"({"textureBasic": "w", "avatars": {}})", "/avatars",
-         "type must be array, but is object"},
+        {"whole value of another type", "[1, 2]", "", "must be an object, not an array"},
+        {"required field missing", R"({"resolution": 8})", "textureBasic", "is missing"},
+        {"field of another type", R"({"textureBasic": "w", "resolution": "eight"})", "resolution",
+         "must be a 32-bit integer, not a text"},
+        {"list of another type", R"({"textureBasic": "w", "avatars": {}})", "avatars",
+         "must be an array, not an object"},
         {"field of a list element", R"({"textureBasic": "w", "avatars": [{"model": "a"}, {"scale": 1}]})",
-         "/avatars/1/model", "the field is missing"},
-        {"escaped key", R"({"textureBasic": "w", "limits/max~1": "high"})", "/limits~1max~01",
-         "type must be number, but is string"},
+         "avatars[1].model", "is missing"},
+        {"quoted key", R"({"textureBasic": "w", "limits/max~1": "high"})", R"(["limits/max~1"])",
+         "must be a 32-bit integer, not a text"},
+        {"number out of range", R"({"textureBasic": "w", "resolution": 4294967297})", "resolution",
+         "must be a 32-bit integer, and 4294967297 is out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "platform/engine/data_asset.h"
 #include "platform/engine/log.h"
 #include "platform/engine/network.h"
+#include "platform/json/json_fields.h"
 #include "platform/sdk/invariant_number.h"
 #include "platform/sdk/remote_config_document.h"
 #include "platform/sdk/web_remote_config_fetcher.h"
@@ -105,7 +106,7 @@ RemoteConfigSettings LoadRemoteConfigSettings(std::string_view relativePath) {
         if (!std::filesystem::exists(engine::DataAssets::FullPath(relativePath), error))
             return settings;
         const nlohmann::json asset = engine::DataAssets::ReadJson(relativePath);
-        engine::ReadOptionalField(asset, "fetchUrl", settings.FetchUrl);
+        json::ReadMember(asset, "fetchUrl", settings.FetchUrl, json::Optional);
     } catch (const std::exception& problem) {
         engine::Log::Error(
             fmt::format("Remote config settings could not be read, nothing will be fetched : {}", problem.what()));
