@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/catalogue/json_fields.h"
+#include "platform/json/json_fields.h"
 
 namespace levels {
 
@@ -36,10 +36,10 @@ struct CategoryConfigurationData {
     }
 
     friend void from_json(const nlohmann::json& json, CategoryConfigurationData& data) {
-        data::ReadMember(json, "name", data.Name);
-        data::ReadMember(json, "rqdl", data.RequireDownload);
-        data::ReadMember(json, "do", data.DisplayOrder);
-        data::ReadMember(json, "abs", data.AssetBundleSize);
+        json::ReadMember(json, "name", data.Name, json::NullAsDefault);
+        json::ReadMember(json, "rqdl", data.RequireDownload, json::Optional);
+        json::ReadMember(json, "do", data.DisplayOrder, json::Optional);
+        json::ReadMember(json, "abs", data.AssetBundleSize, json::NullAsDefault);
     }
 
     template <class BasicJson>

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/catalogue/json_fields.h"
+#include "platform/json/json_fields.h"
 
 namespace levels {
 
@@ -46,13 +46,13 @@ struct LevelConfigData {
     }
 
     friend void from_json(const nlohmann::json& json, LevelConfigData& data) {
-        data::ReadMember(json, "namesculpture", data.NameSculpture);
-        data::ReadMember(json, "namepreview", data.NamePreview);
-        data::ReadMember(json, "uvtex", data.WithUvAndTexture);
-        data::ReadMember(json, "rqdl", data.RequireDownload);
-        data::ReadMember(json, "tex", data.TextureName);
-        data::ReadMember(json, "bkg", data.BackgroundTextureName);
-        data::ReadMember(json, "bkgc", data.BackgroundColorHex);
+        json::ReadMember(json, "namesculpture", data.NameSculpture, json::NullAsDefault);
+        json::ReadMember(json, "namepreview", data.NamePreview, json::NullAsDefault);
+        json::ReadMember(json, "uvtex", data.WithUvAndTexture, json::Optional);
+        json::ReadMember(json, "rqdl", data.RequireDownload, json::Optional);
+        json::ReadMember(json, "tex", data.TextureName, json::NullAsDefault);
+        json::ReadMember(json, "bkg", data.BackgroundTextureName, json::NullAsDefault);
+        json::ReadMember(json, "bkgc", data.BackgroundColorHex, json::NullAsDefault);
     }
 
     // The file members only, in the file's order.

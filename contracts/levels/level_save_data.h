@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/save/save_json.h"
+#include "platform/json/json_fields.h"
 
 namespace levels {
 
@@ -25,9 +26,8 @@ inline void to_json(nlohmann::ordered_json& json, const LevelSaveData& record) {
 }
 
 inline void from_json(const nlohmann::ordered_json& json, LevelSaveData& record) {
-    data::save_json::RequireObject(json, "");
-    data::save_json::ReadSingleMember(json, "MoneyGain", record.MoneyGain);
-    data::save_json::ReadOptionalTextMember(json, "TextureUsed", record.TextureUsed);
+    json::ReadMember(json, "MoneyGain", record.MoneyGain, json::Optional);
+    json::ReadMember(json, "TextureUsed", record.TextureUsed, json::Optional);
 }
 
 }  // namespace levels

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/catalogue/game_configuration.h"
-#include "data/catalogue/json_fields.h"
+#include "platform/json/json_fields.h"
 
 // The catalogue file "Configuration/gameConfiguration.json" and how its text becomes the catalogue in memory.
 // The level and category records are read with their own from_json(const nlohmann::json&, Record&).
@@ -69,55 +69,30 @@ struct GameConfigurationJson {
     bool operator==(const GameConfigurationJson&) const = default;
 };
 
+// Members are matched by name and those nobody asks for are ignored. An absent member, or a null one where the
+// member is a text, a list or a record, leaves the field empty; a member of the wrong type is refused.
 template <class TLevelConfigData>
 void from_json(const nlohmann::json& json, LevelConfigurationJson<TLevelConfigData>& level) {
-    ReadMember(json, "id", level.LevelId);
-    ReadMember(json, "cid", level.CategoryId);
-    ReadMember(json, "rad", level.RequireAdDisplay);
-    ReadMember(json, "rcl", level.RequiredCompletedLevels);
-    ReadMember(json, "premium", level.Premium);
-    ReadRecordMember(json, "data", level.LevelConfigData);
+    json::ReadMember(json, "id", level.LevelId, json::NullAsDefault);
+    json::ReadMember(json, "cid", level.CategoryId, json::NullAsDefault);
+    json::ReadMember(json, "rad", level.RequireAdDisplay, json::Optional);
+    json::ReadMember(json, "rcl", level.RequiredCompletedLevels, json::Optional);
+    json::ReadMember(json, "premium", level.Premium, json::Optional);
+    json::ReadMember(json, "data", level.LevelConfigData, json::NullAsDefault);
 }
 
 template <class TCategoryConfigData>
 void from_json(const nlohmann::json& json, CategoryConfigurationJson<TCategoryConfigData>& category) {
-    ReadMember(json, "id", category.CategoryId);
-    ReadMember(json, "softCurrencyCost", category.SoftCurrencyCost);
-    ReadRecordMember(json, "data", category.CategoryConfigData);
+    json::ReadMember(json, "id", category.CategoryId, json::NullAsDefault);
+    json::ReadMember(json, "softCurrencyCost", category.SoftCurrencyCost, json::Optional);
+    json::ReadMember(json, "data", category.CategoryConfigData, json::NullAsDefault);
 }
-
-namespace detail {
-
-// An array member of objects; absent or null reads as no entries.
-template <class TEntry>
-void ReadObjectArray(const nlohmann::json& object, std::string_view name, std::vector<TEntry>& entries) {
-    entries.clear();
-    const nlohmann::json* array = json_fields::Find(object, name);
-    if (array == nullptr || array->is_null())
-        return;
-    if (!array->is_array())
-        throw JsonFieldError(std::string(name), "must be an array, not " + json_fields::KindOf(*array));
-    entries.reserve(array->size());
-    for (std::size_t i = 0; i < array->size(); ++i) {
-        const nlohmann::json& element = (*array)[i];
-        const std::string path = fmt::format("{}[{}]", name, i);
-        if (!element.is_object())
-            throw JsonFieldError(path, "must be an object, not " + json_fields::KindOf(element));
-        try {
-            from_json(element, entries.emplace_back());
-        } catch (const JsonFieldError& error) {
-            throw error.Within(path);
-        }
-    }
-}
-
-}  // namespace detail
 
 template <class TLevelConfigData, class TCategoryConfigData>
 void from_json(const nlohmann::json& json, GameConfigurationJson<TLevelConfigData, TCategoryConfigData>& root) {
-    ReadMember(json, "version", root.Version);
-    detail::ReadObjectArray(json, "levels", root.LevelConfigurations);
-    detail::ReadObjectArray(json, "categories", root.CategoryConfigurations);
+    json::ReadMember(json, "version", root.Version, json::NullAsDefault);
+    json::ReadMember(json, "levels", root.LevelConfigurations, json::NullAsDefault);
+    json::ReadMember(json, "categories", root.CategoryConfigurations, json::NullAsDefault);
 }
 
 // Reads the catalogue text into its file records (step 1 of the parse). `fileName` names the file in errors.
@@ -133,11 +108,11 @@ GameConfigurationJson<TLevelConfigData, TCategoryConfigData> ReadGameConfigurati
         throw GameConfigurationException(fileName, fmt::format("the text is not JSON ({})", error.what()));
     }
     if (!json.is_object())
-        throw GameConfigurationException(fileName, "the text is " + json_fields::KindOf(json) + ", not a JSON object");
+        throw GameConfigurationException(fileName, "the text is " + json::KindOf(json) + ", not a JSON object");
     GameConfigurationJson<TLevelConfigData, TCategoryConfigData> root;
     try {
         from_json(json, root);
-    } catch (const JsonFieldError& error) {
+    } catch (const json::FieldError& error) {
         throw GameConfigurationException(fileName, error.what());
     } catch (const nlohmann::json::exception& error) {
         // A record that reads its members with the JSON library's own accessors.

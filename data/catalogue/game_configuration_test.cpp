@@ -23,6 +23,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/time_source.h"
+#include "platform/json/json_fields.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Shape {
     bool operator==(const Shape&) const = default;
 };
 void from_json(const nlohmann::json& json, Shape& shape) {
-    data::ReadMember(json, "faces", shape.Faces);
+    json::ReadMember(json, "faces", shape.Faces, json::Optional);
 }
 
 struct TestLevelData {
@@ -45,9 +46,9 @@ struct TestLevelData {
     bool operator==(const TestLevelData&) const = default;
 };
 void from_json(const nlohmann::json& json, TestLevelData& level) {
-    data::ReadMember(json, "sculpture", level.Sculpture);
-    data::ReadMember(json, "textured", level.Textured);
-    data::ReadRecordMember(json, "form", level.Form);
+    json::ReadMember(json, "sculpture", level.Sculpture, json::NullAsDefault);
+    json::ReadMember(json, "textured", level.Textured, json::Optional);
+    json::ReadMember(json, "form", level.Form, json::NullAsDefault);
 }
 
 struct TestCategoryData {
@@ -55,7 +56,7 @@ struct TestCategoryData {
     bool operator==(const TestCategoryData&) const = default;
 };
 void from_json(const nlohmann::json& json, TestCategoryData& category) {
-    data::ReadMember(json, "do", category.Order);
+    json::ReadMember(json, "do", category.Order, json::Optional);
 }
 
 using Configuration = data::IGameConfiguration<TestLevelData, TestCategoryData>;

@@ -12,8 +12,8 @@
 
 #include "contracts/data/user_save_data.h"
 #include "contracts/screens/user_level_status.h"
-#include "data/catalogue/json_fields.h"
 #include "data/save/save_json.h"
+#include "platform/json/json_fields.h"
 
 // The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
 // object of entries {"LevelStatus": 1..7, "SaveData": the game's record}, in this member order and in the order
@@ -45,8 +45,9 @@ struct UserSaveDataJson {
         }
         try {
             return Read(root);
-        } catch (const JsonFieldError& error) {
-            throw Fail(source, error.what());
+        } catch (const json::FieldError& error) {
+            // A problem of the whole text has no path of its own.
+            throw Fail(source, error.Path().empty() ? "the save " + error.Problem() : error.what());
         } catch (const nlohmann::json::exception& error) {
             throw Fail(source, error.what());
         }
@@ -75,37 +76,35 @@ private:
     static std::shared_ptr<Save> Read(const Json& root) {
         if (root.is_null())
             return nullptr;
-        if (!root.is_object())
-            throw JsonFieldError("the save", "must be an object, not " + json_fields::KindOf(root));
 
         std::string lastCompletedLevelId;
-        ReadMember(root, "LastCompletedLevelId", lastCompletedLevelId);
+        json::ReadMember(root, "LastCompletedLevelId", lastCompletedLevelId, json::NullAsDefault);
 
-        const Json* levels = json_fields::Find(root, "LevelSaveData");
+        const Json* levels = json::FindMember(root, "LevelSaveData");
         if (levels == nullptr || levels->is_null())
             return nullptr;
-        save_json::RequireObject(*levels, "LevelSaveData");
+        if (!levels->is_object())
+            throw json::WrongKind("an object", *levels).Within("LevelSaveData");
 
         typename Save::Dictionary dictionary;
         dictionary.reserve(levels->size());
         for (const auto& [levelId, item] : levels->items()) {
             try {
                 dictionary.Set(levelId, ReadEntry(item));
-            } catch (const JsonFieldError& error) {
-                throw error.Within("LevelSaveData[" + Json(levelId).dump() + "]");
+            } catch (const json::FieldError& error) {
+                throw error.Within(json::PathOf("LevelSaveData", json::Key{levelId}));
             }
         }
         return std::make_shared<Save>(std::move(dictionary), std::move(lastCompletedLevelId));
     }
 
     static typename Save::EntryPtr ReadEntry(const Json& item) {
-        save_json::RequireObject(item, "");
-        const Json* status = json_fields::Find(item, "LevelStatus");
+        const Json* status = json::FindMember(item, "LevelStatus");
         if (status == nullptr)
-            throw JsonFieldError("LevelStatus", "is missing");
-        const Json* record = json_fields::Find(item, "SaveData");
+            throw json::FieldError("LevelStatus", "is missing");
+        const Json* record = json::FindMember(item, "SaveData");
         if (record == nullptr || record->is_null())
-            throw JsonFieldError("SaveData", record == nullptr ? "is missing" : "must not be null");
+            throw json::FieldError("SaveData", record == nullptr ? "is missing" : "must not be null");
         // The status first, so which bad member is reported does not depend on evaluation order.
         const screens::UserLevelStatus levelStatus = ReadLevelStatus(*status);
         return std::make_shared<const typename Save::Entry>(levelStatus, ReadRecord(*record));
@@ -115,29 +114,25 @@ private:
         constexpr std::int64_t kFirst = static_cast<std::int64_t>(screens::UserLevelStatus::Win1Star);
         constexpr std::int64_t kLast = static_cast<std::int64_t>(screens::UserLevelStatus::Started);
         if (!value.is_number_integer())
-            throw JsonFieldError("LevelStatus", "must be an integer from 1 to 7, not " + json_fields::KindOf(value));
+            throw json::FieldError("LevelStatus", "must be an integer from 1 to 7, not " + json::KindOf(value));
         // An unsigned number beyond the signed range is no status either.
         const std::int64_t number =
             value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(kLast)
                 ? 0
                 : value.get<std::int64_t>();
         if (number < kFirst || number > kLast)
-            throw JsonFieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not " + value.dump());
+            throw json::FieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not " + value.dump());
         return static_cast<screens::UserLevelStatus>(number);
     }
 
     static TLevelSaveData ReadRecord(const Json& value) {
-        if constexpr (std::is_same_v<TLevelSaveData, float>) {
-            return save_json::ReadSingle(value, "SaveData");
-        } else {
-            TLevelSaveData record{};
-            try {
-                value.get_to(record);
-            } catch (const JsonFieldError& error) {
-                throw error.Within("SaveData");
-            }
-            return record;
+        TLevelSaveData record{};
+        try {
+            json::ReadValue(value, record);
+        } catch (const json::FieldError& error) {
+            throw error.Within("SaveData");
         }
+        return record;
     }
 
     static Json WriteRecord(const TLevelSaveData& record) {

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/catalogue/game_configuration_json.h"
+#include "platform/json/json_fields.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ struct FuzzLevelData {
     bool operator==(const FuzzLevelData&) const = default;
 };
 void from_json(const nlohmann::json& json, FuzzLevelData& level) {
-    data::ReadMember(json, "namesculpture", level.NameSculpture);
-    data::ReadMember(json, "tex", level.TextureName);
-    data::ReadMember(json, "uvtex", level.WithUvAndTexture);
-    data::ReadMember(json, "rqdl", level.RequireDownload);
+    json::ReadMember(json, "namesculpture", level.NameSculpture, json::NullAsDefault);
+    json::ReadMember(json, "tex", level.TextureName, json::NullAsDefault);
+    json::ReadMember(json, "uvtex", level.WithUvAndTexture, json::Optional);
+    json::ReadMember(json, "rqdl", level.RequireDownload, json::Optional);
 }
 
 struct FuzzCategoryData {
@@ -36,10 +37,10 @@ struct FuzzCategoryData {
     bool operator==(const FuzzCategoryData&) const = default;
 };
 void from_json(const nlohmann::json& json, FuzzCategoryData& category) {
-    data::ReadMember(json, "name", category.Name);
-    data::ReadMember(json, "rqdl", category.RequireDownload);
-    data::ReadMember(json, "do", category.DisplayOrder);
-    data::ReadMember(json, "abs", category.AssetBundleSize);
+    json::ReadMember(json, "name", category.Name, json::NullAsDefault);
+    json::ReadMember(json, "rqdl", category.RequireDownload, json::Optional);
+    json::ReadMember(json, "do", category.DisplayOrder, json::Optional);
+    json::ReadMember(json, "abs", category.AssetBundleSize, json::NullAsDefault);
 }
 
 void Expect(bool holds) {
