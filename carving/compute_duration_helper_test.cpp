@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/temp_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/engine/data_asset.h"
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_paths.h"
 
 namespace {
 

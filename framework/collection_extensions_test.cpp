@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "framework/exceptions.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace framework {
 namespace {

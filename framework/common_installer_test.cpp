@@ -10,7 +10,7 @@
 #include "framework/web_request_services.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

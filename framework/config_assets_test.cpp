@@ -16,8 +16,8 @@
 #include "framework/exceptions.h"
 #include "platform/di/container.h"
 #include "platform/engine/data_asset.h"
-#include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
 
 namespace {
 

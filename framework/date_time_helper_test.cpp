@@ -9,7 +9,7 @@
 
 #include "framework/exceptions.h"
 #include "platform/engine/application.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace framework {
 namespace {

@@ -9,9 +9,10 @@
 #include "framework/exceptions.h"
 #include "framework/injection_helper.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

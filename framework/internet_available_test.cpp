@@ -8,8 +8,8 @@
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/network.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_network.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

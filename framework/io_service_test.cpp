@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/temp_folder.h"
 
 namespace {
 

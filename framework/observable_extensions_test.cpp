@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/observable_extensions.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/log.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/rx/rx.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include "framework/io_service.h"
 #include "gameplay/game_scenes.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/paths.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
-#include "platform/engine/screen.h"
+#include "platform/engine/testing/scoped_screen.h"
 
 namespace {
 

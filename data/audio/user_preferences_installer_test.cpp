@@ -21,7 +21,7 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 #include "ui/feedback_button_script.h"
 
 namespace data {

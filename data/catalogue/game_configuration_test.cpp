@@ -20,9 +20,9 @@
 #include "framework/web_request_services.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/paths.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/json/json_fields.h"
 
 namespace {

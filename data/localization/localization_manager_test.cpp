@@ -13,8 +13,8 @@
 #include "framework/config_assets.h"
 #include "framework/exceptions.h"
 #include "platform/engine/application.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

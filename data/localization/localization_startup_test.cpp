@@ -15,8 +15,8 @@
 #include "framework/exceptions.h"
 #include "platform/di/container.h"
 #include "platform/engine/application.h"
-#include "platform/engine/log.h"
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
 #include "platform/rx/rx.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "data/localization/csv_reader.h"
 #include "data/localization/localization_installer.h"
 #include "data/localization/localization_manager.h"
-#include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_log.h"
 
 namespace {
 

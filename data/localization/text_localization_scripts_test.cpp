@@ -11,9 +11,9 @@
 #include "data/localization/text_asset.h"
 #include "platform/di/container.h"
 #include "platform/engine/application.h"
-#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/rx/rx.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "data/preferences/total_games_completed_controller.h"
 #include "framework/date_time_helper.h"
 #include "framework/di_container_extensions.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time_source.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace data {
 namespace {

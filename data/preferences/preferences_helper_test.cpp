@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/paths.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace data {
 namespace {

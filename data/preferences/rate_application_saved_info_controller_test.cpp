@@ -6,7 +6,7 @@
 
 #include "data/preferences/testing/preference_fakes.h"
 #include "framework/di_container_extensions.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace data {
 namespace {

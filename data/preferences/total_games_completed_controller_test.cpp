@@ -8,8 +8,8 @@
 
 #include "data/preferences/testing/preference_fakes.h"
 #include "framework/di_container_extensions.h"
-#include "platform/engine/log.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace data {
 namespace {

@@ -17,8 +17,8 @@
 #include "framework/exceptions.h"
 #include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/testing/fake_remote_config_fetcher.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/di/container.h"
 #include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/network.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_network.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/testing/fake_remote_config_fetcher.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_paths.h"
 
 namespace data {
 namespace {

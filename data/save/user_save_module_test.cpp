@@ -21,9 +21,9 @@
 #include "data/save/user_save_data_json.h"
 #include "framework/io_service.h"
 #include "platform/di/container.h"
-#include "platform/engine/log.h"
-#include "platform/engine/paths.h"
-#include "platform/prefs/preference_store.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 #include "platform/rx/rx.h"
 
 namespace data {

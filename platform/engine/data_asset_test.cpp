@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/temp_folder.h"
 #include "platform/json/json_fields.h"
 
 namespace {

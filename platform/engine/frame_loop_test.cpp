@@ -9,7 +9,8 @@
 #include "platform/engine/application.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace {
 

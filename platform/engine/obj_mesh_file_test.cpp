@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/temp_folder.h"
 
 namespace {
 

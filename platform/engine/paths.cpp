@@ -4,9 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -158,34 +155,6 @@ std::string Paths::Join(std::string_view folder, std::string_view name) {
         joined += '/';
     joined += name;
     return joined;
-}
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::absolute(fs::temp_directory_path()) / "tessaroon-XXXXXX").lexically_normal().string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error(
-            fmt::format("Cannot create a temporary folder from \"{}\": {}", pattern, std::strerror(errno)));
-    }
-    path_ = std::move(pattern);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string TempFolder::WriteFile(std::string_view name, std::string_view contents) const {
-    const std::string file = Paths::Join(path_, name);
-    fs::create_directories(fs::path(file).parent_path());
-    std::FILE* stream = std::fopen(file.c_str(), "wb");
-    if (stream == nullptr) {
-        throw std::runtime_error(fmt::format("Cannot write \"{}\": {}", file, std::strerror(errno)));
-    }
-    const bool written = std::fwrite(contents.data(), 1, contents.size(), stream) == contents.size();
-    const bool closed = std::fclose(stream) == 0;
-    if (!written || !closed)
-        throw std::runtime_error(fmt::format("Cannot write \"{}\"", file));
-    return file;
 }
 
 }  // namespace engine

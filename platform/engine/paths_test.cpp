@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include <png.h>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/temp_folder.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/engine/log.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/vector_matchers.h"
 #include "platform/rx/subject.h"
 

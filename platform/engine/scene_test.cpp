@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/di/container.h"
-#include "platform/engine/log.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_log.h"
 
 namespace engine {
 namespace {

@@ -53,17 +53,4 @@ void Screen::Reset() {
     TheScreen() = ScreenState{};
 }
 
-ScopedScreen::ScopedScreen(int width, int height, const Rect& safeArea, float dpi)
-    : width_(Screen::Width()), height_(Screen::Height()), safeArea_(Screen::SafeArea()), dpi_(Screen::Dpi()) {
-    Screen::SetResolution(width, height);
-    Screen::SetSafeArea(safeArea);
-    Screen::SetDpi(dpi);
-}
-
-ScopedScreen::~ScopedScreen() {
-    Screen::SetResolution(width_, height_);
-    Screen::SetSafeArea(safeArea_);
-    Screen::SetDpi(dpi_);
-}
-
 }  // namespace engine

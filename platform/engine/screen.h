@@ -27,19 +27,4 @@ public:
     static void Reset();
 };
 
-// Sets the screen for the lifetime of a test scope and restores what was there before.
-class ScopedScreen {
-public:
-    ScopedScreen(int width, int height, const Rect& safeArea, float dpi = Screen::DefaultDpi);
-    ~ScopedScreen();
-    ScopedScreen(const ScopedScreen&) = delete;
-    ScopedScreen& operator=(const ScopedScreen&) = delete;
-
-private:
-    int width_;
-    int height_;
-    Rect safeArea_;
-    float dpi_;
-};
-
 }  // namespace engine

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/rx/timed.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
-#include "platform/engine/network.h"
-#include "platform/engine/paths.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_network.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/testing/fake_remote_config_fetcher.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/paths.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/web/http_client.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/tween/tween.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/tween/tween.h"
 
 namespace {

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/paths.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
+#include "platform/engine/testing/temp_folder.h"
 #include "platform/web/testing/loopback_server.h"
 
 namespace {

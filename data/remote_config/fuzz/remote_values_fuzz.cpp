@@ -20,7 +20,7 @@
 #include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/log.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/remote_config_document.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/scene.h"
-#include "platform/engine/screen.h"
-#include "platform/engine/time_source.h"
+#include "platform/engine/testing/scoped_screen.h"
+#include "platform/engine/testing/scoped_time.h"
 
 namespace engine::testing {
 
