@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 #include "platform/engine/data_asset.h"
@@ -120,9 +119,8 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
 }
 
 TEST_F(CarvingSettings, TheShippedFileLoads) {
-    const auto previous = engine::Paths::SetReadOnlyAssetsFolder(std::string(TESS_CONTENT_DIR));
+    const engine::ScopedAssetsFolder shipped(std::string(TESS_CONTENT_DIR));
     const auto settings = SuperMeshShaperFromIndependentMeshSettings::Load();
-    engine::Paths::SetReadOnlyAssetsFolder(previous);
     EXPECT_GE(settings->resolution, 1);
     EXPECT_FALSE(settings->CyclePicPicColors.empty());
     EXPECT_FALSE(settings->CycleBuffColors.empty());

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -422,14 +421,11 @@ TEST_F(FrameworkConfigFile, InstallerBindsTheAssetItHolds) {
 // The data file the program ships holds every key that other features read, with values a deployment fills in.
 TEST(FrameworkConfigShipped, HoldsEveryKeyTheFeaturesRead) {
     const auto content = std::filesystem::path(TESS_CONTENT_DIR);
-    const auto previous = engine::Paths::SetReadOnlyAssetsFolder(content.string());
-    struct Restore {
-        std::optional<std::string> folder;
-        ~Restore() {
-            engine::Paths::SetReadOnlyAssetsFolder(folder);
-            engine::DataAssets::ClearCache();
-        }
-    } restore{previous};
+    // What the test reads stays out of the asset cache of the tests after it.
+    struct ClearCacheAtEnd {
+        ~ClearCacheAtEnd() { engine::DataAssets::ClearCache(); }
+    } clearCache;
+    const engine::ScopedAssetsFolder shipped(content.string());
 
     const auto asset = framework::LoadConfigAsset(framework::GlobalConfigInstallerSO::DefaultAssetPath);
     std::vector<std::string> keys = {

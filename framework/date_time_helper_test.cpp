@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/exceptions.h"
-#include "platform/engine/application.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_time.h"
 
 namespace framework {
@@ -21,20 +21,6 @@ using std::chrono::system_clock;
 system_clock::time_point UnixTime(std::int64_t secondsSinceEpoch, std::int64_t extraMilliseconds = 0) {
     return system_clock::time_point{seconds{secondsSinceEpoch}} + milliseconds{extraMilliseconds};
 }
-
-// Sets the device's culture for one test and puts the previous one back.
-class ScopedCulture {
-public:
-    explicit ScopedCulture(std::string culture) : previous_(engine::Application::CurrentCulture()) {
-        engine::Application::SetCurrentCulture(std::move(culture));
-    }
-    ~ScopedCulture() { engine::Application::SetCurrentCulture(previous_); }
-    ScopedCulture(const ScopedCulture&) = delete;
-    ScopedCulture& operator=(const ScopedCulture&) = delete;
-
-private:
-    std::string previous_;
-};
 
 // ----- DateTime -----------------------------------------------------------------------------------------------
 
@@ -178,7 +164,7 @@ TEST(DateTimeHelperTest, ToDateTimeRejectsImpossibleDates) {
 // ----- ToString -----------------------------------------------------------------------------------------------
 
 TEST(DateTimeHelperTest, ToStringInTheDefaultCulture) {
-    ScopedCulture culture("en-US");
+    engine::ScopedCulture culture("en-US");
     EXPECT_EQ(DateTimeHelper::ToString(DateTime(2024, 3, 5, 7, 5)), "05/03/2024 7:05");
     EXPECT_EQ(DateTimeHelper::ToString(DateTime(2024, 12, 31, 23, 59, 59)), "31/12/2024 23:59");
     EXPECT_EQ(DateTimeHelper::ToString(DateTime(2024, 1, 1, 0, 0)), "01/01/2024 0:00");
@@ -187,7 +173,7 @@ TEST(DateTimeHelperTest, ToStringInTheDefaultCulture) {
 
 TEST(DateTimeHelperTest, ToStringRoundTripsWhereTheSeparatorsAreTheInvariantOnes) {
     for (const char* name : {"en-US", "fr-FR", "en-GB", ""}) {
-        ScopedCulture culture(name);
+        engine::ScopedCulture culture(name);
         const DateTime value(2021, 11, 9, 18, 42);
         EXPECT_EQ(DateTimeHelper::ToDateTime(DateTimeHelper::ToString(value)), value) << name;
     }
@@ -196,25 +182,25 @@ TEST(DateTimeHelperTest, ToStringRoundTripsWhereTheSeparatorsAreTheInvariantOnes
 TEST(DateTimeHelperTest, ToStringUsesTheCulturesSeparators) {
     const DateTime value(2024, 3, 5, 7, 5);
     {
-        ScopedCulture culture("de-DE");
+        engine::ScopedCulture culture("de-DE");
         EXPECT_EQ(DateTimeHelper::ToString(value), "05.03.2024 7:05");
         EXPECT_THROW(DateTimeHelper::ToDateTime(DateTimeHelper::ToString(value)), FormatException);
     }
     {
-        ScopedCulture culture("nl-NL");
+        engine::ScopedCulture culture("nl-NL");
         EXPECT_EQ(DateTimeHelper::ToString(value), "05-03-2024 7:05");
     }
     {
-        ScopedCulture culture("fi-FI");
+        engine::ScopedCulture culture("fi-FI");
         EXPECT_EQ(DateTimeHelper::ToString(value), "05.03.2024 7.05");
     }
     {
-        ScopedCulture culture("da-DK");
+        engine::ScopedCulture culture("da-DK");
         EXPECT_EQ(DateTimeHelper::ToString(value), "05.03.2024 7.05");
     }
     {
         // Directional marks around the separator are not part of it.
-        ScopedCulture culture("ar-SA");
+        engine::ScopedCulture culture("ar-SA");
         EXPECT_EQ(DateTimeHelper::ToString(value).find("\u200F"), std::string::npos);
     }
 }
@@ -222,22 +208,22 @@ TEST(DateTimeHelperTest, ToStringUsesTheCulturesSeparators) {
 TEST(DateTimeHelperTest, ToStringCountsTheYearInTheCulturesCalendar) {
     const DateTime value(2024, 3, 5, 7, 5);
     {
-        ScopedCulture culture("th-TH");  // Buddhist era
+        engine::ScopedCulture culture("th-TH");  // Buddhist era
         EXPECT_EQ(DateTimeHelper::ToString(value), "05/03/2567 7:05");
     }
     {
-        ScopedCulture culture("fa-IR");  // Persian calendar: 15 Esfand 1402
+        engine::ScopedCulture culture("fa-IR");  // Persian calendar: 15 Esfand 1402
         EXPECT_EQ(DateTimeHelper::ToString(value), "15/12/1402 7:05");
     }
     {
-        ScopedCulture culture("ar-SA");  // Umm al-Qura calendar: 24 Sha'ban 1445
+        engine::ScopedCulture culture("ar-SA");  // Umm al-Qura calendar: 24 Sha'ban 1445
         EXPECT_EQ(DateTimeHelper::ToString(value), "24/08/1445 7:05");
     }
     {
         // Gregorian dates stay proleptic before the 1582 reform.
-        ScopedCulture culture("en-US");
+        engine::ScopedCulture culture("en-US");
         EXPECT_EQ(DateTimeHelper::ToString(DateTime(1000, 6, 15, 12, 0)), "15/06/1000 12:00");
-        ScopedCulture buddhist("th-TH");
+        engine::ScopedCulture buddhist("th-TH");
         EXPECT_EQ(DateTimeHelper::ToString(DateTime(1000, 6, 15, 12, 0)), "15/06/1543 12:00");
     }
 }
@@ -245,7 +231,7 @@ TEST(DateTimeHelperTest, ToStringCountsTheYearInTheCulturesCalendar) {
 TEST(DateTimeHelperTest, ToStringFallsBackToTheInvariantCultureForUnknownNames) {
     const DateTime value(2024, 3, 5, 7, 5);
     for (const char* name : {"", "not a culture!!"}) {
-        ScopedCulture culture(name);
+        engine::ScopedCulture culture(name);
         EXPECT_EQ(DateTimeHelper::ToString(value), "05/03/2024 7:05") << name;
     }
 }

@@ -2,16 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/engine/testing/scoped_process.h"
 #include "platform/engine/testing/temp_folder.h"
 
 namespace {
@@ -140,33 +139,11 @@ TEST_F(FrameworkIoTest, FailuresRaiseTheStorageErrorWithThePath) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"a.json", "sub"}));
 }
 
-// Lowers the largest file the process may write, so a write fails part-way with EFBIG instead of a signal.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~ScopedFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
-
 TEST_F(FrameworkIoTest, AWriteThatFailsPartWayLeavesThePreviousContentWhole) {
     const std::string path = PathOf("userAttributes.json");
     io.WriteDataToFile("{\"money\":10}", path);
     try {
-        ScopedFileSizeLimit limit(1024);
+        const engine::ScopedFileSizeLimit limit(1024);
         io.WriteDataToFile(std::string(64 * 1024, 'x'), path);
         ADD_FAILURE() << "no exception";
     } catch (const framework::IoException& e) {

@@ -166,8 +166,8 @@ TEST(FrameworkSceneSafeZone, FitsTheRectangleAndTheReferenceResolutionToTheScree
         SafeZoneScene scene;
         scene.container = false;  // reads the screen itself
         scene.reference = c.reference;
-        engine::Screen::SetResolution(c.width, c.height);
-        engine::Screen::SetSafeArea(c.safeArea);
+        scene.engine.screen.SetResolution(c.width, c.height);
+        scene.engine.screen.SetSafeArea(c.safeArea);
         scene.Load();
 
         ExpectVec(scene.rect->AnchorMin(), c.anchorMin);
@@ -318,7 +318,7 @@ TEST(FrameworkSceneSafeZoneMargins, MarginsCoverTheScreenOutsideTheSafeArea) {
     ExpectVec(right->AnchorMin(), {1, 0});
     ExpectVec(right->AnchorMax(), {1, 1});
 
-    engine::Screen::SetSafeArea({54, 0, 972, 2340});
+    engine.screen.SetSafeArea({54, 0, 972, 2340});
     engine.Step();
     ExpectVec(left->AnchorMax(), {0.05f, 1});
     ExpectVec(right->AnchorMin(), {0.95f, 0});

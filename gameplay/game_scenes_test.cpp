@@ -18,7 +18,7 @@ TEST(GameplayScenes, TheLoadingSceneOpensTheMainSceneTwoFramesLater) {
     engine::ScopedLogCapture log;
     engine::ScopedTempDataFolder data;
     // The program's own content: the main scene's installers read the shipped configuration asset.
-    engine::Paths::SetReadOnlyAssetsFolder(std::string(TESS_CONTENT_DIR));
+    const engine::ScopedAssetsFolder shipped(std::string(TESS_CONTENT_DIR));
     engine::FrameLoop loop;
     engine::SceneManager scenes;
     gameplay::RegisterGameScenes(scenes);
@@ -34,7 +34,6 @@ TEST(GameplayScenes, TheLoadingSceneOpensTheMainSceneTwoFramesLater) {
     ASSERT_NE(scenes.ActiveScene().GetContainer(), nullptr);
     EXPECT_NE(scenes.ActiveScene().GetContainer()->TryResolve<framework::IIoService>(), nullptr);
     EXPECT_TRUE(log.Sink().Messages(engine::LogLevel::Error).empty());
-    engine::Paths::SetReadOnlyAssetsFolder(std::nullopt);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_paths.h"
 #include "platform/engine/testing/scoped_time.h"
 
 namespace {
@@ -190,7 +190,7 @@ bool StepUntil(engine::FrameLoop& loop, Done done) {
 }
 
 TEST(LevelsRecords, TheGameReadsTheShippedCatalogueAtStart) {
-    const auto previous = engine::Paths::SetReadOnlyAssetsFolder(ContentFolder());
+    const engine::ScopedAssetsFolder shipped(ContentFolder());
     {
         engine::ScopedVirtualTime time;
         engine::FrameLoop loop;
@@ -212,7 +212,6 @@ TEST(LevelsRecords, TheGameReadsTheShippedCatalogueAtStart) {
         EXPECT_GE(current->Value().Configuration->LevelConfigurations().size(), 12u);
         subscription->Dispose();
     }
-    engine::Paths::SetReadOnlyAssetsFolder(previous);
 }
 
 }  // namespace

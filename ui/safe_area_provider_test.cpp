@@ -21,8 +21,8 @@ TEST(UiSafeAreaProvider, ReadsTheScreenAfreshOnEveryCall) {
     EXPECT_EQ(provider->SafeArea(), (engine::Rect{0.0f, 90.0f, 1080.0f, 2160.0f}));
 
     // The device rotates: the next read follows without any restart.
-    engine::Screen::SetResolution(2340, 1080);
-    engine::Screen::SetSafeArea({90.0f, 0.0f, 2160.0f, 1080.0f});
+    screen.SetResolution(2340, 1080);
+    screen.SetSafeArea({90.0f, 0.0f, 2160.0f, 1080.0f});
     EXPECT_EQ(provider->SafeArea(), (engine::Rect{90.0f, 0.0f, 2160.0f, 1080.0f}));
 }
 

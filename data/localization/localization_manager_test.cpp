@@ -12,7 +12,7 @@
 #include "data/localization/csv_reader.h"
 #include "framework/config_assets.h"
 #include "framework/exceptions.h"
-#include "platform/engine/application.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_time.h"
 
@@ -283,20 +283,6 @@ TEST(DataLocalizationNumbers, RefusesADigitCountOutsideZeroToNinetyNine) {
 
 // --- Dates -----------------------------------------------------------------------------------------------------
 
-// The device's culture for one test.
-class ScopedCulture {
-public:
-    explicit ScopedCulture(std::string culture) : previous_(engine::Application::CurrentCulture()) {
-        engine::Application::SetCurrentCulture(std::move(culture));
-    }
-    ~ScopedCulture() { engine::Application::SetCurrentCulture(previous_); }
-    ScopedCulture(const ScopedCulture&) = delete;
-    ScopedCulture& operator=(const ScopedCulture&) = delete;
-
-private:
-    std::string previous_;
-};
-
 TEST_F(DataLocalizationManager, WritesLocalDatesWithTheDevicesSeparator) {
     // 2023-11-14 22:13:20 UTC, on a device two hours ahead: 15 November, 00:13 local time.
     constexpr int Second = 1'700'000'000;
@@ -313,7 +299,7 @@ TEST_F(DataLocalizationManager, WritesLocalDatesWithTheDevicesSeparator) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device + " " + c.lang);
-        ScopedCulture culture(c.device);
+        engine::ScopedCulture culture(c.device);
         manager.SetLanguage(c.lang);
         EXPECT_EQ(manager.GetDate(Second), c.expected);
     }

@@ -14,7 +14,7 @@
 #include "data/localization/text_asset.h"
 #include "framework/exceptions.h"
 #include "platform/di/container.h"
-#include "platform/engine/application.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_paths.h"
 #include "platform/rx/rx.h"
@@ -25,20 +25,6 @@ using engine::LogLevel;
 using gameplay::LocalizationInitializedInfo;
 using gameplay::WantToInitializeLocalizationInfo;
 
-// The device's language for one test.
-class ScopedSystemLanguage {
-public:
-    explicit ScopedSystemLanguage(std::string language) : previous_(engine::Application::SystemLanguage()) {
-        engine::Application::SetSystemLanguage(std::move(language));
-    }
-    ~ScopedSystemLanguage() { engine::Application::SetSystemLanguage(previous_); }
-    ScopedSystemLanguage(const ScopedSystemLanguage&) = delete;
-    ScopedSystemLanguage& operator=(const ScopedSystemLanguage&) = delete;
-
-private:
-    std::string previous_;
-};
-
 TEST(DataLocalizationHelper, MapsTheDevicesLanguageToALanguageCode) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Dutch", "nl_NL"},      {"French", "fr_FR"},  {"German", "de_DE"},  {"Italian", "it_IT"},
@@ -48,7 +34,7 @@ TEST(DataLocalizationHelper, MapsTheDevicesLanguageToALanguageCode) {
     for (const auto& [language, code] : cases)
         EXPECT_EQ(data::LocalizationHelper::GetLanguageCode(language), code) << language;
 
-    ScopedSystemLanguage device("German");
+    engine::ScopedSystemLanguage device("German");
     EXPECT_EQ(data::LocalizationHelper::GetDeviceLanguageCode(), "de_DE");
 }
 
@@ -94,7 +80,7 @@ struct Localization {
 
 TEST(DataLocalizationStartup, LoadsTheTablePicksTheDeviceLanguageAndAnswersOnce) {
     engine::ScopedLogCapture log;
-    ScopedSystemLanguage device("French");
+    engine::ScopedSystemLanguage device("French");
     Localization localization(std::make_shared<data::TextAsset>("localization/localization.csv", Table));
     localization.Start();
     EXPECT_EQ(localization.container.Resolve<data::ILocalizationManager>().get(),
@@ -124,7 +110,7 @@ TEST(DataLocalizationStartup, LoadsTheTablePicksTheDeviceLanguageAndAnswersOnce)
 }
 
 TEST(DataLocalizationStartup, ARequestSentBeforeTheContainerStartsIsAnsweredAtStart) {
-    ScopedSystemLanguage device("Japanese");
+    engine::ScopedSystemLanguage device("Japanese");
     Localization localization(std::make_shared<data::TextAsset>("localization/localization.csv", Table));
     localization.Request();
     localization.Start();
@@ -147,7 +133,7 @@ TEST(DataLocalizationStartup, ATableThatCannotBeLoadedIsLoggedAndLeavesTheStepUn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
         engine::ScopedLogCapture log;
-        ScopedSystemLanguage device("French");
+        engine::ScopedSystemLanguage device("French");
         Localization localization(std::make_shared<data::TextAsset>("localization/broken.csv", c.text));
         localization.Start();
         localization.Request();

@@ -15,8 +15,8 @@
 #include "data/localization/csv_reader.h"
 #include "data/localization/localization_installer.h"
 #include "data/localization/localization_manager.h"
-#include "platform/engine/paths.h"
 #include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
 
 namespace {
 
@@ -97,17 +97,6 @@ std::string ContentFolder() {
     return std::string(TESS_CONTENT_DIR);
 }
 
-class ScopedAssetsFolder {
-public:
-    explicit ScopedAssetsFolder(std::string folder) : previous_(engine::Paths::SetReadOnlyAssetsFolder(folder)) {}
-    ~ScopedAssetsFolder() { engine::Paths::SetReadOnlyAssetsFolder(previous_); }
-    ScopedAssetsFolder(const ScopedAssetsFolder&) = delete;
-    ScopedAssetsFolder& operator=(const ScopedAssetsFolder&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 // The indexes of the places a text holds ("{0} of {1}" holds 0 and 1).
 std::set<int> Places(const std::string& text) {
     std::set<int> places;
@@ -121,7 +110,7 @@ std::set<int> Places(const std::string& text) {
 }
 
 TEST(DataLocalizationTable, TheShippedTableHasEveryKeyInEveryLanguage) {
-    ScopedAssetsFolder assets(ContentFolder());
+    const engine::ScopedAssetsFolder assets(ContentFolder());
     data::LocalizationInstallerFromFile installer;
     const auto& asset = installer.LocalizationFile();
     ASSERT_FALSE(asset->ReadError().has_value()) << *asset->ReadError();
@@ -151,7 +140,7 @@ TEST(DataLocalizationTable, TheShippedTableHasEveryKeyInEveryLanguage) {
 
 TEST(DataLocalizationTable, TheShippedTableLoadsIntoTheManager) {
     engine::ScopedLogCapture log;
-    ScopedAssetsFolder assets(ContentFolder());
+    const engine::ScopedAssetsFolder assets(ContentFolder());
     data::LocalizationInstallerFromFile installer;
     data::LocalizationManager manager;
     manager.LoadFromString(installer.LocalizationFile()->Text());

@@ -10,9 +10,9 @@
 #include "data/localization/localization_installer.h"
 #include "data/localization/text_asset.h"
 #include "platform/di/container.h"
-#include "platform/engine/application.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/rx/rx.h"
 
@@ -23,13 +23,11 @@ using gameplay::WantToInitializeLocalizationInfo;
 // The engine, the localisation feature in a container, and a way to send the start-up request.
 struct LocalizedScene {
     LocalizedScene() {
-        engine::Application::SetSystemLanguage("French");
         container.Bind<rx::IObservable<WantToInitializeLocalizationInfo>>().FromInstance(requests);
         container.Install<data::LocalizationInstallerFromFile>(std::make_shared<data::TextAsset>(
             "localization/localization.csv", "Keys,en_US,fr_FR\nPLAY,Play,Jouer\nQUIT,Quit,Quitter\n"));
         container.Start();
     }
-    ~LocalizedScene() { engine::Application::SetSystemLanguage(previousLanguage); }
     LocalizedScene(const LocalizedScene&) = delete;
     LocalizedScene& operator=(const LocalizedScene&) = delete;
 
@@ -45,7 +43,7 @@ struct LocalizedScene {
 
     void Request() { requests->OnNext(WantToInitializeLocalizationInfo{}); }
 
-    std::string previousLanguage = engine::Application::SystemLanguage();
+    engine::ScopedSystemLanguage language{"French"};
     engine::testing::EngineScope engine;
     std::shared_ptr<rx::Subject<WantToInitializeLocalizationInfo>> requests =
         std::make_shared<rx::Subject<WantToInitializeLocalizationInfo>>();

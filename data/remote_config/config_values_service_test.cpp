@@ -15,9 +15,10 @@
 #include "data/remote_config/remote_config_keys.h"
 #include "framework/config_assets.h"
 #include "framework/exceptions.h"
-#include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_process.h"
 #include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/testing/fake_remote_config_fetcher.h"
 
@@ -26,18 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 using data::RemoteConfigKeys;
 using ::testing::HasSubstr;
-
-// The application's version for one test.
-class ScopedApplicationVersion {
-public:
-    explicit ScopedApplicationVersion(std::string version) : previous_(engine::Application::Version()) {
-        engine::Application::SetVersion(std::move(version));
-    }
-    ~ScopedApplicationVersion() { engine::Application::SetVersion(previous_); }
-
-private:
-    std::string previous_;
-};
 
 class DataRemoteConfigValues : public ::testing::Test {
 protected:
@@ -54,7 +43,7 @@ protected:
     engine::ScopedVirtualTime time;
     engine::FrameLoop loop;
     engine::ScopedLogCapture log;
-    ScopedApplicationVersion version{"1.4.0"};
+    engine::ScopedApplicationVersion version{"1.4.0"};
     std::shared_ptr<sdk::testing::FakeRemoteConfigFetcher> fetcher =
         std::make_shared<sdk::testing::FakeRemoteConfigFetcher>();
     std::shared_ptr<sdk::RemoteConfig> remote =
@@ -115,7 +104,7 @@ TEST_F(DataRemoteConfigValues, TheGateOpensWhenTheTargetIsAtLeastTheApplications
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target + " vs " + c.application);
-        ScopedApplicationVersion application(c.application);
+        engine::ScopedApplicationVersion application(c.application);
         Activate(R"({"target_application_version": ")" + c.target + R"(", "in_game_booster_multiplier": 7})");
         data::ConfigValuesService fresh(defaults, remote);
         EXPECT_EQ(fresh.UseRemoteValues(), c.remote);
@@ -184,9 +173,8 @@ struct CommaDecimals : std::numpunct<char> {
 };
 
 TEST_F(DataRemoteConfigValues, NumbersReadTheSameInEveryCulture) {
-    const std::string culture = engine::Application::CurrentCulture();
-    engine::Application::SetCurrentCulture("fr-FR");
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    const engine::ScopedCulture culture("fr-FR");
+    const engine::ScopedGlobalLocale locale(std::locale(std::locale::classic(), new CommaDecimals));
 
     service.InitializeDefaultValue();
     EXPECT_EQ(remote->GetString(RemoteConfigKeys::AdInterstitialMinDelay), "30");
@@ -198,9 +186,6 @@ TEST_F(DataRemoteConfigValues, NumbersReadTheSameInEveryCulture) {
                  "in_game_time_per_level_tool_level_ratio_importance": "1,250.5"})");
     EXPECT_EQ(service.GetDoubleValue(RemoteConfigKeys::InGameTimePerLevelPhase1Ratio), 0.75);
     EXPECT_EQ(service.GetDoubleValue(RemoteConfigKeys::InGameTimePerLevelToolLevelRatioImportance), 1250.5);
-
-    std::locale::global(previous);
-    engine::Application::SetCurrentCulture(culture);
 }
 
 TEST_F(DataRemoteConfigValues, RemoteValuesReadThroughTheSdkAndKeysItLacksFallBackToTheTable) {

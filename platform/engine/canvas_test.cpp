@@ -90,7 +90,7 @@ TEST(Canvas, AnOverlayCanvasCoversTheScreenInItsOwnUnits) {
                 VecNear(glm::vec2(panel->GetRect().XMax(), panel->GetRect().YMax()), 1e-2f));
 
     // A new screen size reaches the canvas in the next frame.
-    Screen::SetResolution(1440, 2560);
+    engine.screen.SetResolution(1440, 2560);
     engine.Step();
     EXPECT_THAT(root->GetRectTransform()->GetWorldCorners()[2], VecNear(glm::vec3(1440.0f, 2560.0f, 0.0f), 1e-3f));
 }

@@ -112,7 +112,7 @@ TEST_F(DataAsset, ErrorsNameTheFileAndTheField) {
         SCOPED_TRACE(c.what);
         engine::TempFolder scratch;
         const std::string file = c.contents ? scratch.WriteFile("s.json", c.contents) : scratch.Path() + "/s.json";
-        const auto previous = engine::Paths::SetReadOnlyAssetsFolder(scratch.Path());
+        const engine::ScopedAssetsFolder assets(scratch.Path());
         try {
             engine::DataAssets::Read<CarvingSettings>("s.json");
             ADD_FAILURE() << "read without error";
@@ -124,7 +124,6 @@ TEST_F(DataAsset, ErrorsNameTheFileAndTheField) {
             EXPECT_THAT(error.what(), HasSubstr(c.field));
             EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("[json.exception")));
         }
-        engine::Paths::SetReadOnlyAssetsFolder(previous);
     }
 }
 

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/application.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame_loop.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_time.h"
 
@@ -188,13 +188,11 @@ TEST(EngineClock, StopwatchAndWallClockFollowTheVirtualSource) {
 
 TEST(EngineLog, DebugLinesOnlyInDebugBuilds) {
     engine::ScopedLogCapture log;
-    const bool wasDebug = engine::Application::IsDebugBuild();
-    engine::Application::SetDebugBuild(false);
+    engine::ScopedDebugBuild debug(false);
     engine::Log::DebugInfo("hidden");
-    engine::Application::SetDebugBuild(true);
+    debug.Set(true);
     engine::Log::DebugInfo("shown");
     engine::Log::WarningFormat("{} - {}", "Feature", "careful");
-    engine::Application::SetDebugBuild(wasDebug);
     EXPECT_EQ(log.Sink().Lines(), (std::vector<engine::LogLine>{{engine::LogLevel::Info, "shown"},
                                                                 {engine::LogLevel::Warning, "Feature - careful"}}));
 }

@@ -2,43 +2,19 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_process.h"
 #include "platform/engine/testing/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-
-// Sets (or, with std::nullopt, removes) an environment variable for a test scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        Apply(value);
-    }
-    ~ScopedEnvironment() { Apply(previous_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    void Apply(const std::optional<std::string>& value) {
-        if (value) {
-            setenv(name_, value->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 struct RefusedCase {
     std::string name;
@@ -91,29 +67,28 @@ TEST(PathsJoin, KeepsNamesInsideTheFolder) {
 
 TEST(PathsPersistentData, DefaultsToTheUserDataFolder) {
     engine::TempFolder home;
-    const ScopedEnvironment homeVariable("HOME", home.Path());
+    const engine::ScopedEnvironmentVariable homeVariable("HOME", home.Path());
     {
-        const ScopedEnvironment dataHome("XDG_DATA_HOME", home.Path() + "/xdg");
+        const engine::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", home.Path() + "/xdg");
         EXPECT_EQ(engine::Paths::DefaultPersistentDataFolder(), home.Path() + "/xdg/tessaroon");
     }
     {
         // A relative data home is not a valid setting and is passed over.
-        const ScopedEnvironment dataHome("XDG_DATA_HOME", "relative/xdg");
+        const engine::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", "relative/xdg");
         EXPECT_EQ(engine::Paths::DefaultPersistentDataFolder(), home.Path() + "/.local/share/tessaroon");
     }
-    const ScopedEnvironment dataHome("XDG_DATA_HOME", std::nullopt);
+    const engine::ScopedEnvironmentVariable dataHome("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(engine::Paths::DefaultPersistentDataFolder(), home.Path() + "/.local/share/tessaroon");
 
-    const auto previous = engine::Paths::SetPersistentDataFolder(std::nullopt);
+    const engine::ScopedDataFolder defaultFolder(std::nullopt);
     EXPECT_EQ(engine::Paths::PersistentDataFolder(), home.Path() + "/.local/share/tessaroon");
     EXPECT_TRUE(fs::is_directory(home.Path() + "/.local/share/tessaroon"));
-    engine::Paths::SetPersistentDataFolder(previous);
 }
 
 TEST(PathsPersistentData, SettingIsCreatedWhenAskedForAndScopesRestoreThePreviousOne) {
     engine::TempFolder root;
     const std::string deep = root.Path() + "/a/b";
-    const auto previous = engine::Paths::SetPersistentDataFolder(deep + "/");
+    const engine::ScopedDataFolder data(deep + "/");
     EXPECT_FALSE(fs::exists(deep));
     EXPECT_EQ(engine::Paths::PersistentDataFolder(), deep);
     EXPECT_TRUE(fs::is_directory(deep));
@@ -128,17 +103,18 @@ TEST(PathsPersistentData, SettingIsCreatedWhenAskedForAndScopesRestoreThePreviou
     }
     EXPECT_FALSE(fs::exists(innerPath));
     EXPECT_EQ(engine::Paths::PersistentDataFolder(), deep);
-    EXPECT_EQ(engine::Paths::SetPersistentDataFolder(previous), deep);
+    // The setter hands back the setting it replaces, normalised; the scope above restores the one before.
+    EXPECT_EQ(engine::Paths::SetPersistentDataFolder(deep), deep);
 }
 
 TEST(PathsReadOnlyAssets, SettingThenEnvironmentThenBesideTheExecutable) {
-    const auto previous = engine::Paths::SetReadOnlyAssetsFolder(std::nullopt);
+    const engine::ScopedAssetsFolder defaultFolder(std::nullopt);
     {
-        const ScopedEnvironment contentDir("TESS_CONTENT_DIR", std::nullopt);
+        const engine::ScopedEnvironmentVariable contentDir("TESS_CONTENT_DIR", std::nullopt);
         const fs::path executable = fs::read_symlink("/proc/self/exe");
         EXPECT_EQ(engine::Paths::ReadOnlyAssetsFolder(), (executable.parent_path() / "content").string());
     }
-    const ScopedEnvironment contentDir("TESS_CONTENT_DIR", "/opt/tessaroon/content");
+    const engine::ScopedEnvironmentVariable contentDir("TESS_CONTENT_DIR", "/opt/tessaroon/content");
     EXPECT_EQ(engine::Paths::ReadOnlyAssetsFolder(), "/opt/tessaroon/content");
     EXPECT_FALSE(fs::exists("/opt/tessaroon/content"));  // read-only: asking for it creates nothing
     {
@@ -146,7 +122,6 @@ TEST(PathsReadOnlyAssets, SettingThenEnvironmentThenBesideTheExecutable) {
         EXPECT_EQ(engine::Paths::ReadOnlyAssetsFolder(), assets.Path());
     }
     EXPECT_EQ(engine::Paths::ReadOnlyAssetsFolder(), "/opt/tessaroon/content");
-    engine::Paths::SetReadOnlyAssetsFolder(previous);
 }
 
 }  // namespace

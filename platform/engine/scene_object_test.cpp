@@ -12,6 +12,7 @@
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_layer_name.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/vector_matchers.h"
 #include "platform/rx/subject.h"
@@ -335,11 +336,10 @@ TEST(SceneHierarchy, TagAndLayer) {
 
     EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
     EXPECT_EQ(LayerMask::NameToLayer("Viewer"), -1);
-    LayerMask::SetLayerName(9, "Viewer");
+    const ScopedLayerName viewer(9, "Viewer");
     object->SetLayer(LayerMask::NameToLayer("Viewer"));
     EXPECT_EQ(object->Layer(), 9);
     EXPECT_THROW(object->SetLayer(32), std::out_of_range);
-    LayerMask::SetLayerName(9, "");
 }
 
 // --- Lookup ----------------------------------------------------------------------------------------------------

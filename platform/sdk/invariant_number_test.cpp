@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/testing/scoped_process.h"
+
 namespace {
 
 TEST(SdkRemoteConfigNumbers, ReadsTheInvariantNumberForm) {
@@ -88,7 +90,7 @@ struct CommaDecimals : std::numpunct<char> {
 };
 
 TEST(SdkRemoteConfigNumbers, DoublesRoundTripWhateverTheProcessLocale) {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    const engine::ScopedGlobalLocale locale(std::locale(std::locale::classic(), new CommaDecimals));
     for (double value : {30.0, 0.25, 1.3, -4.4, 1e21, 1e-7, 123456.789, 0.1 + 0.2}) {
         SCOPED_TRACE(value);
         const std::string text = sdk::FormatInvariantDouble(value);
@@ -98,7 +100,6 @@ TEST(SdkRemoteConfigNumbers, DoublesRoundTripWhateverTheProcessLocale) {
     EXPECT_EQ(sdk::FormatInvariantDouble(30.0), "30");
     EXPECT_EQ(sdk::FormatInvariantDouble(0.25), "0.25");
     EXPECT_EQ(sdk::ParseInvariantDouble("1,5"), 15.0);
-    std::locale::global(previous);
 }
 
 }  // namespace

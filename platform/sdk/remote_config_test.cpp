@@ -141,6 +141,7 @@ TEST_F(SdkRemoteConfig, AFetchWithoutAUsableDocumentFailsAndKeepsWhatWasFetchedB
     Fetch();
     loop.Step(10ms);  // fetched, not activated
 
+    engine::ScopedInternetReachability reachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     struct Case {
         std::string name;
         std::function<void()> arrange;
@@ -149,7 +150,7 @@ TEST_F(SdkRemoteConfig, AFetchWithoutAUsableDocumentFailsAndKeepsWhatWasFetchedB
     const Case cases[] = {
         {"no address", [&] { remote->SetSettings({}); }, "No remote configuration address is configured"},
         {"other scheme", [&] { remote->SetSettings({"ftp://config.test/values.json"}); }, "not an http, https or file"},
-        {"offline", [&] { engine::Network::SetInternetReachability(engine::NetworkReachability::NotReachable); },
+        {"offline", [&] { reachability.Set(engine::NetworkReachability::NotReachable); },
          "The internet is not reachable"},
         {"transfer failed", [&] { fetcher->behaviour = Behaviour::Fail; }, "The fake server is down"},
         {"malformed document",
@@ -161,7 +162,7 @@ TEST_F(SdkRemoteConfig, AFetchWithoutAUsableDocumentFailsAndKeepsWhatWasFetchedB
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::ScopedInternetReachability reachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        reachability.Set(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         remote->SetSettings({"https://config.test/values.json"});
         c.arrange();
         auto outcome = Fetch();

@@ -17,9 +17,9 @@
 #include "data/remote_config/config_values_service.h"
 #include "data/remote_config/remote_config_default_values_service.h"
 #include "framework/config_assets.h"
-#include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_application.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_time.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/remote_config_document.h"
@@ -57,6 +57,8 @@ public:
 
 struct Harness {
     SilentLog silent;
+    engine::ScopedLogSink log{silent};
+    engine::ScopedApplicationVersion version{"1.0"};
     engine::ScopedVirtualTime time;
     engine::FrameLoop loop;
     std::shared_ptr<data::RemoteConfigDefaultValuesService> defaults =
@@ -65,8 +67,6 @@ struct Harness {
     std::vector<std::vector<std::optional<Reading>>> builtIn;
 
     Harness() {
-        engine::Log::SetSink(&silent);
-        engine::Application::SetVersion("1.0");
         auto remote = std::make_shared<sdk::RemoteConfig>(std::make_shared<DocumentFetcher>("{}"));
         data::ConfigValuesService service(defaults, remote);
         for (const auto& [key, value] : defaults->DefaultsValues()) {

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// Sets the screen for the lifetime of a test scope and restores what was there before.
+// Sets the screen for the lifetime of a test scope and restores what was there before. The setters change the
+// screen while the scope lasts (a rotation, a new safe area).
 class ScopedScreen {
 public:
     ScopedScreen(int width, int height, const Rect& safeArea, float dpi = Screen::DefaultDpi)
@@ -21,6 +22,10 @@ public:
     }
     ScopedScreen(const ScopedScreen&) = delete;
     ScopedScreen& operator=(const ScopedScreen&) = delete;
+
+    void SetResolution(int width, int height) { Screen::SetResolution(width, height); }
+    void SetSafeArea(const Rect& safeArea) { Screen::SetSafeArea(safeArea); }
+    void SetDpi(float dpi) { Screen::SetDpi(dpi); }
 
 private:
     int width_;
