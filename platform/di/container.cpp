@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/di/wiring_graph.h"
+
 namespace di {
 
 namespace detail {
@@ -182,6 +184,7 @@ struct Container::Impl {
     std::unordered_map<Key, std::vector<Slot>, KeyHash, KeyEqual> index;
     std::unordered_map<std::string, Container*, StringHash, std::equal_to<>> contexts;
     std::vector<std::unique_ptr<Installer>> installers;
+    detail::WiringLog wiring;  // what the fields this container injected asked for
 
     // Life cycle state; used on group containers only.
     State state = State::Building;
@@ -365,6 +368,24 @@ struct Container::Impl {
         slots.insert(position, slot);
     }
 
+    detail::WiringContainer WiringTree(std::string label) const {
+        detail::WiringContainer node{self, std::move(label), &bindings, &wiring, {}};
+        for (std::size_t i = 0; i < children.size(); ++i)
+            node.children.push_back(children[i]->impl_->WiringTree(ChildLabel(i)));
+        return node;
+    }
+
+    // A sub-container is named by the context it is registered as here (the first name of several), else by its
+    // place among the sub-containers.
+    std::string ChildLabel(std::size_t index) const {
+        const std::string* name = nullptr;
+        for (const auto& [contextId, context] : contexts) {
+            if (context == children[index].get() && (name == nullptr || contextId < *name))
+                name = &contextId;
+        }
+        return name != nullptr ? *name : "sub-container " + std::to_string(index + 1);
+    }
+
     void RemoveSlots(const detail::Binding& binding) {
         for (const detail::Contract& contract : binding.contracts) {
             auto found = index.find(KeyView{contract.type, binding.id});
@@ -453,10 +474,17 @@ Container::Erased Container::ResolveErased(const std::type_info& type, std::stri
             throw ResolveException("Ambiguous resolve of " + KeyText(type, id) + RequesterSuffix(requester) + ": " +
                                    std::to_string(slots.size()) + " bindings match (bound to " + boundTo + ")");
         }
+        if (requester != nullptr && requester->isField) {
+            impl_->wiring.Record(*requester, detail::FieldKind::One, optional, slots.front().binding,
+                                 slots.front().contract, type, id);
+        }
         return slots.front().binding->owner->impl_->Provide(slots.front(), requester);
     }
-    if (optional)
+    if (optional) {
+        if (requester != nullptr && requester->isField)
+            impl_->wiring.Record(*requester, detail::FieldKind::One, true, nullptr, 0, type, id);
         return {};
+    }
     throw ResolveException("Unable to resolve " + KeyText(type, id) + RequesterSuffix(requester));
 }
 
@@ -472,6 +500,12 @@ std::vector<Container::Erased> Container::ResolveAllErased(const std::type_info&
     }
     std::stable_sort(slots.begin(), slots.end(),
                      [](const Slot& a, const Slot& b) { return a.binding->order < b.binding->order; });
+    if (requester != nullptr && requester->isField) {
+        for (const Slot& slot : slots)
+            impl_->wiring.Record(*requester, detail::FieldKind::List, false, slot.binding, slot.contract, type, id);
+        if (slots.empty())
+            impl_->wiring.Record(*requester, detail::FieldKind::List, false, nullptr, 0, type, id);
+    }
     std::vector<Erased> result;
     result.reserve(slots.size());
     for (const Slot& slot : slots)
@@ -486,6 +520,14 @@ void Container::Track(const std::shared_ptr<void>& object, void (*clear)(void*))
         group.compactTrackedAt = std::max<std::size_t>(64, group.tracked.size() * 2);
     }
     group.tracked.push_back(Tracked{object, clear});
+}
+
+void Container::RecordContainerField(const detail::Requester& requester) {
+    impl_->wiring.Record(requester, detail::FieldKind::Container, false, nullptr, 0, typeid(Container), {});
+}
+
+void Container::WriteWiringGraph(std::ostream& out) const {
+    detail::WriteWiringGraph(out, impl_->root->impl_->WiringTree("root"), *this);
 }
 
 void Container::CheckUsable() const {

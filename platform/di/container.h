@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -62,7 +63,16 @@ struct Requester {
     const std::type_info* type = nullptr;
     const char* fieldNames = nullptr;
     std::size_t fieldIndex = 0;
+    // The field's own lookup, which the wiring graph records; not the lookups a provider makes on its behalf.
+    bool isField = false;
 };
+
+// The requester a provider passes on to its own lookups: named in their errors, kept out of the wiring graph.
+inline Requester OnBehalfOf(const Requester* requester) {
+    Requester passed = requester != nullptr ? *requester : Requester{};
+    passed.isField = false;
+    return passed;
+}
 
 // "Bar.foo" for a requester, "" for none.
 std::string DescribeRequester(const Requester* requester);
@@ -98,6 +108,16 @@ struct Contract {
 
 using Producer = std::function<std::shared_ptr<void>(Container&, const Requester*)>;
 
+enum class ProviderKind : std::uint8_t { None, Type, Instance, Method, Getter, Resolve, Context, Pool };
+
+// What hands a binding's object out, as the wiring graph names it.
+struct Provider {
+    ProviderKind kind = ProviderKind::None;
+    const std::type_info* type = nullptr;    // the object's class (an instance's own class when polymorphic)
+    const std::type_info* source = nullptr;  // getter, resolve, context: the type they look up
+    std::string sourceId;                    // resolve: the identifier looked up; context: the context's name
+};
+
 struct Binding {
     Container* owner = nullptr;
     std::uint64_t order = 0;
@@ -107,6 +127,7 @@ struct Binding {
     const std::type_info* objectType = nullptr;  // the static type of what produce returns
     const ObjectOps* ops = nullptr;              // set when the container injects, starts and disposes the object
     std::function<void(const std::shared_ptr<void>&, Container&)> afterInject;
+    Provider provider;
     bool single = true;
     bool nonLazy = false;
     bool creating = false;
@@ -217,7 +238,8 @@ public:
 
 private:
     template <class TObject>
-    void SetTarget(detail::Producer produce, const detail::ObjectOps* ops, bool single);
+    void SetTarget(detail::Producer produce, const detail::ObjectOps* ops, bool single, detail::ProviderKind kind,
+                   const std::type_info* source = nullptr, std::string sourceId = {});
 };
 
 // The binder of a memory pool: initial size, maximum size and item factory.
@@ -331,6 +353,13 @@ public:
     // The context registered under this identifier here or in an ancestor; nullptr when there is none.
     Container* FindContext(std::string_view contextId) const;
 
+    // Diagnostics
+
+    // Writes the bindings of this container and its sub-containers as a Graphviz graph: provider -> contract ->
+    // consumer, each consumer edge naming the injected field. Consumers are the classes whose fields were injected
+    // so far, so call it after Start. The text is the same from run to run; docs/container.md describes it.
+    void WriteWiringGraph(std::ostream& out) const;
+
 private:
     template <class>
     friend class BindingOptions;
@@ -362,6 +391,7 @@ private:
     void AddContract(detail::Binding& binding, const std::type_info& type);
     void SetBindingId(detail::Binding& binding, std::string id);
     void Track(const std::shared_ptr<void>& object, void (*clear)(void*));
+    void RecordContainerField(const detail::Requester& requester);
     void CheckUsable() const;
     [[noreturn]] static void ThrowMissingContext(const std::type_info& type, std::string_view contextId,
                                                  const detail::Requester* requester);
@@ -387,7 +417,7 @@ public:
 private:
     template <class T>
     void Inject(FieldSpec<T> entry, const char* names, std::size_t index) {
-        const Requester requester{owner_, names, index};
+        const Requester requester{owner_, names, index, true};
         if constexpr (SharedPtrTraits<T>::value) {
             using Element = typename SharedPtrTraits<T>::Element;
             entry.field = container_.ResolveFor<Element>(entry.id, &requester, entry.optional);
@@ -397,6 +427,7 @@ private:
             entry.field.assign(all.begin(), all.end());
         } else if constexpr (std::is_same_v<T, Container*>) {
             entry.field = &container_;
+            container_.RecordContainerField(requester);
         } else {
             static_assert(kDependentFalse<T>,
                           "an injected field is a std::shared_ptr<T> (one binding), a std::vector<std::shared_ptr<T>> "
@@ -516,11 +547,14 @@ TypeBinder<T>& TypeBinder<T>::WithArguments(TArgs&&... args) {
 
 template <class... TContracts>
 template <class TObject>
-void ContractBinder<TContracts...>::SetTarget(detail::Producer produce, const detail::ObjectOps* ops, bool single) {
+void ContractBinder<TContracts...>::SetTarget(detail::Producer produce, const detail::ObjectOps* ops, bool single,
+                                              detail::ProviderKind kind, const std::type_info* source,
+                                              std::string sourceId) {
     (detail::CheckContract<TObject, TContracts>(), ...);
     detail::Binding& binding = *this->binding_;
     binding.produce = std::move(produce);
     binding.objectType = &typeid(TObject);
+    binding.provider = detail::Provider{kind, &typeid(TObject), source, std::move(sourceId)};
     binding.ops = ops;
     binding.afterInject = nullptr;
     binding.single = single;
@@ -547,7 +581,7 @@ TypeBinder<T> ContractBinder<TContracts...>::To() {
             Container::ThrowNoDefaultConstructor(typeid(T), requester);
         }
     };
-    SetTarget<T>(create, detail::OpsFor<T>(), true);
+    SetTarget<T>(create, detail::OpsFor<T>(), true, detail::ProviderKind::Type);
     return TypeBinder<T>(*this->container_, *this->binding_);
 }
 
@@ -565,9 +599,15 @@ TargetBinder ContractBinder<TContracts...>::FromInstance(std::shared_ptr<T> inst
     using Object = std::remove_const_t<T>;
     if (!instance)
         throw std::invalid_argument("FromInstance of '" + TypeName<Object>() + "' was given no object");
+    const std::type_info* type = &typeid(Object);
+    if constexpr (std::is_polymorphic_v<Object>) {
+        const Object& dynamic = *instance;
+        type = &typeid(dynamic);
+    }
     std::shared_ptr<void> object = std::const_pointer_cast<Object>(std::move(instance));
-    SetTarget<Object>([object](Container&, const detail::Requester*) { return object; }, detail::OpsFor<Object>(),
-                      true);
+    SetTarget<Object>([object](Container&, const detail::Requester*) { return object; }, detail::OpsFor<Object>(), true,
+                      detail::ProviderKind::Instance);
+    this->binding_->provider.type = type;  // the graph names the object's own class
     this->binding_->nonLazy = true;
     return TargetBinder(*this->container_, *this->binding_);
 }
@@ -594,7 +634,7 @@ TargetBinder ContractBinder<TContracts...>::FromMethod(TMethod method) {
                 Container::ThrowNoObject(typeid(Object), requester);
             return std::const_pointer_cast<Object>(std::move(result));
         },
-        nullptr, false);
+        nullptr, false, detail::ProviderKind::Method);
     return TargetBinder(*this->container_, *this->binding_);
 }
 
@@ -607,13 +647,14 @@ TargetBinder ContractBinder<TContracts...>::FromGetter(TGetter getter) {
     SetTarget<Object>(
         [getter = std::move(getter)](Container& container,
                                      const detail::Requester* requester) mutable -> std::shared_ptr<void> {
-            std::shared_ptr<TSource> source = container.ResolveFor<TSource>({}, requester, false);
+            const detail::Requester onBehalf = detail::OnBehalfOf(requester);
+            std::shared_ptr<TSource> source = container.ResolveFor<TSource>({}, &onBehalf, false);
             Result result = getter(*source);
             if (!result)
                 Container::ThrowNoObject(typeid(Object), requester);
             return std::const_pointer_cast<Object>(std::move(result));
         },
-        nullptr, false);
+        nullptr, false, detail::ProviderKind::Getter, &typeid(TSource));
     return TargetBinder(*this->container_, *this->binding_);
 }
 
@@ -623,10 +664,11 @@ TargetBinder ContractBinder<TContracts...>::FromResolve(std::string id) {
     static_assert(!std::is_void_v<TSource>, "FromResolve needs a source type");
     using Object = std::remove_const_t<TSource>;
     SetTarget<Object>(
-        [id = std::move(id)](Container& container, const detail::Requester* requester) -> std::shared_ptr<void> {
-            return std::const_pointer_cast<Object>(container.ResolveFor<TSource>(id, requester, false));
+        [id](Container& container, const detail::Requester* requester) -> std::shared_ptr<void> {
+            const detail::Requester onBehalf = detail::OnBehalfOf(requester);
+            return std::const_pointer_cast<Object>(container.ResolveFor<TSource>(id, &onBehalf, false));
         },
-        nullptr, false);
+        nullptr, false, detail::ProviderKind::Resolve, &typeid(TSource), id);
     return TargetBinder(*this->container_, *this->binding_);
 }
 
@@ -636,14 +678,14 @@ TargetBinder ContractBinder<TContracts...>::FromContext(std::string contextId) {
     static_assert(!std::is_void_v<TSource>, "FromContext needs a source type");
     using Object = std::remove_const_t<TSource>;
     SetTarget<Object>(
-        [contextId = std::move(contextId)](Container& container,
-                                           const detail::Requester* requester) -> std::shared_ptr<void> {
+        [contextId](Container& container, const detail::Requester* requester) -> std::shared_ptr<void> {
             Container* context = container.FindContext(contextId);
             if (context == nullptr)
                 Container::ThrowMissingContext(typeid(TSource), contextId, requester);
-            return std::const_pointer_cast<Object>(context->ResolveFor<TSource>({}, requester, false));
+            const detail::Requester onBehalf = detail::OnBehalfOf(requester);
+            return std::const_pointer_cast<Object>(context->ResolveFor<TSource>({}, &onBehalf, false));
         },
-        nullptr, false);
+        nullptr, false, detail::ProviderKind::Context, &typeid(TSource), contextId);
     return TargetBinder(*this->container_, *this->binding_);
 }
 
@@ -766,6 +808,7 @@ MemoryPoolBinder<TPool> Container::BindMemoryPool() {
      AddContract(binding, typeid(IDespawnableMemoryPool<Item>)), (AddContract(binding, typeid(TExtraContracts)), ...));
     ContractBinder<TPool, Interface, IDespawnableMemoryPool<Item>, TExtraContracts...>(*this, binding)
         .template To<TPool>();
+    binding.provider.kind = detail::ProviderKind::Pool;
     return MemoryPoolBinder<TPool>(*this, binding);
 }
 
