@@ -10,6 +10,9 @@
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
+#include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/engine/testing/scoped_time.h"
 #include "platform/engine/time_source.h"
 
 namespace {
