@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/json_text.h"
 #include "platform/engine/paths.h"
 
 namespace engine {
@@ -68,9 +69,9 @@ nlohmann::json DataAssets::ParseFile(const std::string& file) {
     if (readError != 0)
         throw DataAssetError(file, "", fmt::format("cannot be read: {}", std::strerror(readError)));
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
-        throw DataAssetError(file, "", ReasonOf(error));
+        return ParseJsonText(text);
+    } catch (const JsonSyntaxError& error) {
+        throw DataAssetError(file, "", error.what());
     }
 }
 
