@@ -47,15 +47,14 @@ void from_json(const nlohmann::json& j, SuperMeshShaperFromIndependentMeshSettin
 
     // The block has resolution³ cubes of 8 vertices under 16-bit indices; outside 1 to 20 it is empty or too big.
     if (settings.resolution < Settings::MinResolution || settings.resolution > Settings::MaxResolution)
-        Refuse("resolution", fmt::format("must be {} to {}, but is {}", Settings::MinResolution,
-                                         Settings::MaxResolution, settings.resolution));
+        Refuse("resolution", fmt::format("must be {} to {}", Settings::MinResolution, Settings::MaxResolution));
     // Avatars take their colours in turn from the cycles.
     if (settings.CyclePicPicColors.empty())
         Refuse("CyclePicPicColors", "must hold at least one colour");
     if (settings.CycleBuffColors.empty())
         Refuse("CycleBuffColors", "must hold at least one colour");
     if (!(std::isfinite(settings.sculptStrength) && settings.sculptStrength > 0.0f))
-        Refuse("sculptStrength", fmt::format("must be a number above 0, but is {}", settings.sculptStrength));
+        Refuse("sculptStrength", "must be a number above 0");
 }
 
 std::shared_ptr<SuperMeshShaperFromIndependentMeshSettings> SuperMeshShaperFromIndependentMeshSettings::Load() {

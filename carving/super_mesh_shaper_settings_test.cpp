@@ -85,9 +85,9 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
         {"sculptStrength", -0.1, "above 0"},
         {"sculptStrength", nullptr, "missing"},
         {"CyclePicPicColors", nullptr, "missing"},
-        {"textureBasic", 3, "must be a text, not the number 3"},
-        {"resolution", 4294967297u, "must be a 32-bit integer, and 4294967297 is out of range"},
-        {"sculptRadius", 1e39, "must be a single-precision number, and 1e+39 is out of range"},
+        {"textureBasic", 3, "must be a text, not a number"},
+        {"resolution", 4294967297u, "must be a 32-bit integer, and the number is out of range"},
+        {"sculptRadius", 1e39, "must be a single-precision number, and the number is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.field << " = " << c.value.dump());

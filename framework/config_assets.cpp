@@ -493,7 +493,7 @@ void from_json(const nlohmann::json& j, ValueUnion& value) {
         const auto found = std::find_if(std::begin(names), std::end(names),
                                         [&](const auto& candidate) { return candidate.first == name; });
         if (found == std::end(names))
-            throw json::FieldError("valueType", "unknown value type \"" + name + "\"");
+            throw json::FieldError("valueType", "is not the name of a value type");
         value.valueType = found->second;
     } else {
         json::ReadMember(j, "valueType", value.valueType, json::Optional);
@@ -554,7 +554,7 @@ std::shared_ptr<AbstractConfigScriptableObject> ConfigAssetFromJson(const nlohma
         return std::make_shared<SwitchBetweenConfigScriptableObject>(std::move(currentbundleId), std::move(subconfigs));
     }
 
-    throw json::FieldError("type", "unknown config asset type \"" + type + "\"");
+    throw json::FieldError("type", "is not the name of a config asset type");
 }
 
 std::shared_ptr<AbstractConfigScriptableObject> LoadConfigAsset(std::string_view relativePath) {

@@ -382,11 +382,11 @@ TEST_F(FrameworkConfigFile, ErrorsNameTheFileAndTheField) {
         "subconfigs": [{"bundleID": "a", "config": "missing.json"}]})");
 
     EXPECT_THAT(LoadError("fraction.json"),
-                HasSubstr("unionParameters[0].value.intValue | must be a 32-bit integer, not 1.5"));
+                HasSubstr("unionParameters[0].value.intValue | must be a 32-bit integer, not a fraction"));
     EXPECT_THAT(LoadError("wide.json"), HasSubstr("unionParameters[0].value.intValue | must be a 32-bit integer, and "
-                                                  "4294967296 is out of range"));
+                                                  "the number is out of range"));
     EXPECT_THAT(LoadError("float.json"), HasSubstr("unionParameters[0].value.floatValue | must be a single-precision "
-                                                   "number, and 1e+39 is out of range"));
+                                                   "number, and the number is out of range"));
     EXPECT_THAT(LoadError("object.json"), HasSubstr("unionParameters[0].value.objectValue |"));
     EXPECT_THAT(LoadError("twice.json"), HasSubstr("unionParameters[1].key | the key k is given twice"));
     EXPECT_THAT(LoadError("nokey.json"), HasSubstr("unionParameters[0].key |"));

@@ -85,7 +85,7 @@ TEST(LevelsRecords, AMemberOfTheWrongTypeIsNamedWithItsPlaceInTheFile) {
     EXPECT_THAT(parse(R"({"categories":[{"id":"A"}],"levels":[{"id":"L","cid":"A","data":{"uvtex":"yes"}}]})"),
                 HasSubstr("game.json could not be read: levels[0].data.uvtex must be true or false, not a text"));
     EXPECT_THAT(parse(R"({"categories":[{"id":"A"}],"levels":[{"id":"L","cid":"A","data":{"bkgc":16777215}}]})"),
-                HasSubstr("levels[0].data.bkgc must be a text, not the number 16777215"));
+                HasSubstr("levels[0].data.bkgc must be a text, not a number"));
 }
 
 // The content folder of the source tree, where the shipped catalogue lives.

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/catalogue/game_configuration.h"
+#include "platform/engine/json_text.h"
 #include "platform/json/json_fields.h"
 
 // The catalogue file "Configuration/gameConfiguration.json" and how its text becomes the catalogue in memory.
@@ -103,8 +104,8 @@ GameConfigurationJson<TLevelConfigData, TCategoryConfigData> ReadGameConfigurati
         throw GameConfigurationException(fileName, "the file is empty");
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& error) {
+        json = engine::ParseJsonText(text);
+    } catch (const engine::JsonSyntaxError& error) {
         throw GameConfigurationException(fileName, fmt::format("the text is not JSON ({})", error.what()));
     }
     if (!json.is_object())

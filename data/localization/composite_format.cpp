@@ -12,9 +12,10 @@ namespace {
 // Indexes and widths stop below a million, as the composite format's own parser does.
 constexpr long Limit = 1'000'000;
 
-[[noreturn]] void Malformed(std::string_view composite, std::size_t at, std::string_view problem) {
+// The position, never the text: a translation is the table's content and goes into logs with this message.
+[[noreturn]] void Malformed(std::string_view, std::size_t at, std::string_view problem) {
     throw framework::FormatException(
-        fmt::format("Input string was not in a correct format: {} at position {} of \"{}\"", problem, at, composite));
+        fmt::format("Input string was not in a correct format: {} at position {}", problem, at));
 }
 
 bool IsDigit(char c) {
@@ -113,8 +114,8 @@ std::string FormatComposite(std::string_view composite, const std::vector<std::s
     try {
         return fmt::vformat(format, store);
     } catch (const fmt::format_error& error) {
-        throw framework::FormatException(fmt::format("The text \"{}\" cannot be formatted with {} argument(s): {}",
-                                                     composite, arguments.size(), error.what()));
+        throw framework::FormatException(
+            fmt::format("The text cannot be formatted with {} argument(s): {}", arguments.size(), error.what()));
     }
 }
 

@@ -111,7 +111,8 @@ TEST_F(DataLocalizationManager, ATextThatDoesNotFitItsParametersIsLoggedAndShown
         const auto errors = Errors();
         ASSERT_FALSE(errors.empty());
         EXPECT_THAT(errors.back(), ::testing::StartsWith("Key \"" + c.key + "\" cannot be formatted: "));
-        EXPECT_THAT(errors.back(), ::testing::HasSubstr(c.shown));
+        // The translation is the table's content: the message names the key and the problem only.
+        EXPECT_THAT(errors.back(), ::testing::Not(::testing::HasSubstr(c.shown)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "contracts/data/user_save_data.h"
 #include "contracts/screens/user_level_status.h"
 #include "data/save/save_json.h"
+#include "platform/engine/json_text.h"
 #include "platform/json/json_fields.h"
 
 // The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
@@ -39,8 +40,8 @@ struct UserSaveDataJson {
     static std::shared_ptr<Save> Parse(std::string_view text, std::string_view source) {
         Json root;
         try {
-            root = Json::parse(text);
-        } catch (const nlohmann::json::exception& error) {
+            root = engine::ParseJsonText<Json>(text);
+        } catch (const engine::JsonSyntaxError& error) {
             throw Fail(source, error.what());
         }
         try {
@@ -121,7 +122,7 @@ private:
                 ? 0
                 : value.get<std::int64_t>();
         if (number < kFirst || number > kLast)
-            throw json::FieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not " + value.dump());
+            throw json::FieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not another number");
         return static_cast<screens::UserLevelStatus>(number);
     }
 

@@ -180,7 +180,7 @@ TEST_F(DataUserSave, FileThatCannotBeReadOrParsedGivesTheDefaultSaveWithAnError)
         const char* detail;
     };
     const Case cases[] = {
-        {true, "{\"LevelSaveData\":", false, "parse_error"},
+        {true, "{\"LevelSaveData\":", false, "parse error at line 1, column 18"},
         {true, R"({"LevelSaveData":{"a":{"LevelStatus":4,"SaveData":3}}})", false, "SaveData must be an object"},
         {true, "{}", true, "Permission denied"},
         {false, R"({"LevelSaveData":{"a":{"LevelStatus":4,"SaveData":{}}}})", false, "SaveData must be a number"},

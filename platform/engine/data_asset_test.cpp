@@ -106,7 +106,7 @@ TEST_F(DataAsset, ErrorsNameTheFileAndTheField) {
         {"quoted key", R"({"textureBasic": "w", "limits/max~1": "high"})", R"(["limits/max~1"])",
          "must be a 32-bit integer, not a text"},
         {"number out of range", R"({"textureBasic": "w", "resolution": 4294967297})", "resolution",
-         "must be a 32-bit integer, and 4294967297 is out of range"},
+         "must be a 32-bit integer, and the number is out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -63,7 +63,7 @@ std::string NumberText(double number) {
         return "NaN";
     if (std::isinf(number))
         return number > 0 ? "infinity" : "-infinity";
-    return nlohmann::json(number).dump();
+    return "a number";
 }
 
 }  // namespace detail

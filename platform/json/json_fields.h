@@ -125,7 +125,8 @@ inline constexpr bool IsInteger = std::is_integral_v<T> && !std::is_same_v<T, bo
 
 // "a 32-bit integer", "an unsigned 8-bit integer".
 std::string IntegerName(bool isSigned, int bits);
-// A number as the problem texts show it: its JSON text, or NaN / infinity / -infinity.
+// A number as the problem texts show it: NaN, infinity or -infinity, which no file holds, by name; any other only
+// as "a number", since a file's values stay out of messages.
 std::string NumberText(double number);
 
 // The smallest magnitude that rounds to infinity in single precision: 2^128 - 2^103. Anything below it rounds to
@@ -134,14 +135,14 @@ inline constexpr double kSingleOverflow = 0x1.ffffffp+127;
 
 }  // namespace detail
 
-// "a text", "an array", "the number 2.5", "true", "null", ... for the problem texts.
+// "a text", "an array", "a number", "true", "null", ... for the problem texts: the kind of the value, never the
+// value itself, which is the file's content and goes into the log with the message.
 template <AnyJson BasicJson>
 std::string KindOf(const BasicJson& value) {
-    if (value.is_number_float())
-        return std::isfinite(value.template get<double>()) ? "the number " + value.dump()
-                                                           : detail::NumberText(value.template get<double>());
+    if (value.is_number_float() && !std::isfinite(value.template get<double>()))
+        return detail::NumberText(value.template get<double>());
     if (value.is_number())
-        return "the number " + value.dump();
+        return "a number";
     if (value.is_string())
         return "a text";
     if (value.is_boolean())
@@ -210,7 +211,7 @@ template <class T, class BasicJson>
 T ReadInteger(const BasicJson& value) {
     using Limits = std::numeric_limits<T>;
     const auto outOfRange = [&] {
-        return FieldError("", "must be " + ExpectedKind<T>() + ", and " + value.dump() + " is out of range");
+        return FieldError("", "must be " + ExpectedKind<T>() + ", and the number is out of range");
     };
     if (value.is_number_unsigned()) {
         const auto number = value.template get<std::uint64_t>();
@@ -231,8 +232,10 @@ T ReadInteger(const BasicJson& value) {
     }
     // 3.0 is the integer 3; 2.5 is not an integer at all.
     const double number = value.template get<double>();
-    if (!std::isfinite(number) || std::trunc(number) != number)
+    if (!std::isfinite(number))
         throw FieldError("", "must be " + ExpectedKind<T>() + ", not " + NumberText(number));
+    if (std::trunc(number) != number)
+        throw FieldError("", "must be " + ExpectedKind<T>() + ", not a fraction");
     // 2^digits is the first whole number above the range; it and the lowest value are exact doubles.
     const double above = std::ldexp(1.0, Limits::digits);
     if (number >= above || number < (Limits::is_signed ? -above : 0.0))
@@ -251,7 +254,7 @@ T ReadFloating(const BasicJson& value) {
         throw FieldError("", "must be a finite number, not " + NumberText(number));
     if constexpr (std::is_same_v<T, float>) {
         if (std::fabs(number) >= kSingleOverflow)
-            throw FieldError("", "must be a single-precision number, and " + value.dump() + " is out of range");
+            throw FieldError("", "must be a single-precision number, and the number is out of range");
         // Between the largest float and the overflow limit the nearest float is the largest one.
         constexpr double kMax = std::numeric_limits<float>::max();
         if (std::fabs(number) > kMax)
