@@ -24,6 +24,23 @@
 
 namespace web {
 
+std::string AddressForLog(std::string_view url) {
+    const std::string_view kept = url.substr(0, url.find_first_of("?#"));
+    const std::size_t schemeEnd = kept.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return engine::Printable(kept);
+    const std::size_t authorityStart = schemeEnd + 3;
+    const std::size_t authorityEnd = std::min(kept.find('/', authorityStart), kept.size());
+    const std::string_view authority = kept.substr(authorityStart, authorityEnd - authorityStart);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos)
+        return engine::Printable(kept);
+    std::string shown(kept.substr(0, authorityStart));
+    shown += authority.substr(at + 1);
+    shown += kept.substr(authorityEnd);
+    return engine::Printable(shown);
+}
+
 HttpError::HttpError(std::string url, const std::string& message, long statusCode, std::string body)
     : std::runtime_error(message), url_(std::move(url)), statusCode_(statusCode), body_(std::move(body)) {}
 
@@ -84,10 +101,10 @@ std::string FileUrlPath(std::string_view url) {
     std::transform(host.begin(), host.end(), host.begin(), Lower);
     if (!host.empty() && host != "localhost") {
         throw engine::PathRefusedError(
-            fmt::format("Refused address \"{}\": a file of another host cannot be read", engine::Printable(url)));
+            fmt::format("Refused address \"{}\": a file of another host cannot be read", AddressForLog(url)));
     }
     if (pathStart == std::string_view::npos)
-        throw engine::PathRefusedError(fmt::format("Refused address \"{}\": it names no file", engine::Printable(url)));
+        throw engine::PathRefusedError(fmt::format("Refused address \"{}\": it names no file", AddressForLog(url)));
     std::string_view encoded = rest.substr(pathStart);
     encoded = encoded.substr(0, encoded.find_first_of("?#"));
     std::string path;
@@ -100,7 +117,7 @@ std::string FileUrlPath(std::string_view url) {
         const int low = i + 2 < encoded.size() ? HexValue(encoded[i + 2]) : -1;
         if (high < 0 || low < 0) {
             throw engine::PathRefusedError(
-                fmt::format("Refused address \"{}\": a malformed percent escape", engine::Printable(url)));
+                fmt::format("Refused address \"{}\": a malformed percent escape", AddressForLog(url)));
         }
         path += static_cast<char>(high * 16 + low);
         i += 2;
@@ -588,7 +605,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
                 return byte < 0x20 || byte == 0x7f;
             })) {
             throw engine::PathRefusedError(
-                fmt::format("Refused address \"{}\": control characters are not allowed", engine::Printable(url)));
+                fmt::format("Refused address \"{}\": control characters are not allowed", AddressForLog(url)));
         }
         const std::string scheme = SchemeOf(url);
         if (scheme.empty()) {
@@ -597,7 +614,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
         } else if (scheme == "file") {
             if (url.size() < 7 || url.compare(4, 3, "://") != 0) {
                 throw engine::PathRefusedError(
-                    fmt::format("Refused address \"{}\": a file address starts with file://", engine::Printable(url)));
+                    fmt::format("Refused address \"{}\": a file address starts with file://", AddressForLog(url)));
             }
             request->kind_ = HttpRequest::Kind::LocalFile;
             request->localPath_ = AssetPath(FileUrlPath(url));

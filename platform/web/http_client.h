@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rx/rx.h"
@@ -187,5 +188,10 @@ private:
 // by completion, by an error or by the subscriber releasing it, the request is disposed. Every subscriber
 // waits on the same request; the observable keeps the request alive.
 rx::Observable<HttpResult> AwaitResult(std::shared_ptr<HttpRequest> request);
+
+// The address as it may be shown in a message or the log: without its user name and password, its query and its
+// fragment (where access keys travel), control characters escaped. "https://user:key@host/a?key=k#f" is
+// "https://host/a".
+std::string AddressForLog(std::string_view url);
 
 }  // namespace web

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/frame_loop.h"
@@ -193,6 +194,37 @@ TEST_F(HttpClientTest, RefusesFilesOutsideTheReadOnlyAssetsFolder) {
         EXPECT_FALSE(result.Succeeded);
         EXPECT_THAT(result.Error, HasSubstr("Refused"));
         EXPECT_EQ(result.Body, "");
+    }
+}
+
+TEST(HttpAddressForLog, DropsCredentialsQueryAndFragment) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://config.example/v1/values.json?key=K3Y&x=1", "https://config.example/v1/values.json"},
+        {"https://user:P4SS@config.example:8443/a#frag", "https://config.example:8443/a"},
+        {"https://tok@en@config.example?k", "https://config.example"},
+        {"HTTP://h/p?q", "HTTP://h/p"},
+        {"file://elsewhere/a.txt?key=K3Y", "file://elsewhere/a.txt"},
+        {"config/values.json", "config/values.json"},
+        {"a.txt\nHost: x?key=K3Y", "a.txt\\x0aHost: x"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(web::AddressForLog(url), shown) << url;
+}
+
+TEST_F(HttpClientTest, ARefusedAddressIsNamedWithoutItsSecrets) {
+    engine::ScopedTempAssetsFolder assets;
+    const std::string cases[] = {
+        "file://elsewhere/a.txt?key=K3Y",
+        "file://user:K3Y@elsewhere/a.txt",
+        "file://" + assets.Path() + "/a%zz?key=K3Y",
+        "https://user:K3Y@config.example/\x01?key=K3Y",
+        "file:/a.txt?key=K3Y",
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url);
+        const auto result = Await(client.Get(url));
+        EXPECT_THAT(result.Error, HasSubstr("Refused address"));
+        EXPECT_THAT(result.Error, ::testing::Not(HasSubstr("K3Y")));
     }
 }
 
