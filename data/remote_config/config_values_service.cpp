@@ -167,12 +167,17 @@ bool ConfigValuesService::UseRemoteValues() {
     const std::string versions = target + '\n' + application;
     if (reportedBadVersions_ != versions) {
         reportedBadVersions_ = versions;
-        const auto shown = [](const std::string& text) {
-            return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        };
-        engine::Log::Warning(
-            fmt::format("ConfigValuesService - The {} version {} is not a version, built-in values are used",
-                        targetVersion ? "application" : "remote target", shown(targetVersion ? application : target)));
+        if (!targetVersion) {
+            // A remote value: the key says where to look, the value stays out of the log.
+            engine::Log::Warning(fmt::format(
+                "ConfigValuesService - The remote value of key {} is not a version, built-in values are used",
+                TargetApplicationVersionKey));
+        } else {
+            const std::string shown =
+                nlohmann::json(application).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            engine::Log::Warning(fmt::format(
+                "ConfigValuesService - The application version {} is not a version, built-in values are used", shown));
+        }
     }
     return false;
 }

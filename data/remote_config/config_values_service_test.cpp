@@ -113,7 +113,8 @@ TEST_F(DataRemoteConfigValues, TheGateOpensWhenTheTargetIsAtLeastTheApplications
     // A version that does not parse is reported once per text, not at every read.
     EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning).size(), 2u);
     EXPECT_TRUE(
-        log.Sink().Contains(engine::LogLevel::Warning, "The remote target version \"latest\" is not a version"));
+        log.Sink().Contains(engine::LogLevel::Warning,
+                            "The remote value of key target_application_version is not a version, built-in values"));
     EXPECT_TRUE(
         log.Sink().Contains(engine::LogLevel::Warning, "The application version \"1.4.0-beta\" is not a version"));
 }
