@@ -2,6 +2,9 @@
 
 #include <bit>
 #include <cmath>
+#include <string>
+
+#include <fmt/format.h>
 
 #include "platform/engine/log.h"
 
@@ -58,8 +61,17 @@ DurationCurve DurationValuesGuard::Check(const RemoteDurationValues& values, Car
     const float m = static_cast<float>(values.minDuration);
     const float g = static_cast<float>(values.targetDuration);
     const float M = static_cast<float>(values.maxDuration);
-    // Checked after the conversion: two longs that round to the same float would still divide by zero.
-    if (m < g && g < M) {
+    // Checked after the conversion: two longs that round to the same float would still divide by zero. A minimum
+    // of 0 or below gives durations of 0 or below, and a level that never ends.
+    std::string problem;
+    if (!(std::isfinite(m) && m > 0.0f)) {
+        problem = fmt::format("{} is not above 0", duration_keys::MinDuration);
+    } else if (!(std::isfinite(g) && m < g)) {
+        problem = fmt::format("{} is not below {}", duration_keys::MinDuration, duration_keys::TargetDuration);
+    } else if (!(std::isfinite(M) && g < M)) {
+        problem = fmt::format("{} is not below {}", duration_keys::TargetDuration, duration_keys::MaxDuration);
+    }
+    if (problem.empty()) {
         curve.minDuration = m;
         curve.targetDuration = g;
         curve.maxDuration = M;
@@ -67,12 +79,11 @@ DurationCurve DurationValuesGuard::Check(const RemoteDurationValues& values, Car
         const Bounds bad{values.minDuration, values.targetDuration, values.maxDuration};
         if (warnedBounds_ != bad) {
             warnedBounds_ = bad;
+            // Keys only: what the server sent stays out of the log.
             engine::Log::WarningFormat(
-                "Carving duration: remote {} = {}, {} = {}, {} = {} do not keep min < target < max; using the "
-                "built-in {}, {}, {}",
-                duration_keys::MinDuration, values.minDuration, duration_keys::TargetDuration, values.targetDuration,
-                duration_keys::MaxDuration, values.maxDuration, defaults.minDuration, defaults.targetDuration,
-                defaults.maxDuration);
+                "Carving duration: the remote {}, so 0 < min < target < max does not hold; the built-in durations "
+                "are used",
+                problem);
         }
         curve.minDuration = static_cast<float>(defaults.minDuration);
         curve.targetDuration = static_cast<float>(defaults.targetDuration);
@@ -86,9 +97,9 @@ DurationCurve DurationValuesGuard::Check(const RemoteDurationValues& values, Car
         const auto bits = std::bit_cast<std::uint64_t>(values.toolLevelRatioImportance);
         if (warnedImportance_ != bits) {
             warnedImportance_ = bits;
-            engine::Log::WarningFormat("Carving duration: remote {} = {} is not a finite number; using the built-in {}",
-                                       duration_keys::ToolLevelRatioImportance, values.toolLevelRatioImportance,
-                                       defaults.toolLevelRatioImportance);
+            engine::Log::WarningFormat(
+                "Carving duration: the remote {} is not a finite number; its built-in value is used",
+                duration_keys::ToolLevelRatioImportance);
         }
         curve.toolLevelRatioImportance = static_cast<float>(defaults.toolLevelRatioImportance);
     }
@@ -102,8 +113,8 @@ DurationCurve DurationValuesGuard::Check(const RemoteDurationValues& values, Car
         if (warned != bits) {
             warned = bits;
             engine::Log::WarningFormat(
-                "Carving duration: remote {} = {} is not a number above 0; using the built-in {}",
-                duration_keys::PhaseRatio(phase), values.phaseRatio, defaults.phaseRatio);
+                "Carving duration: the remote {} is not a number above 0; its built-in value is used",
+                duration_keys::PhaseRatio(phase));
         }
         curve.phaseRatio = static_cast<float>(defaults.phaseRatio);
     }

@@ -76,10 +76,11 @@ struct DurationCurve {
     float ExpectedDuration(float toolLevel, std::int32_t levelId) const;
 };
 
-// Turns remote values into curve arguments that the curve can take. Durations that break min < target < max
-// (target = min would divide by zero), a non-finite importance, or a ratio that is not a finite number above 0
-// fall back to the built-in values, each group on its own, with a warning. The warning is written once for each
-// new bad value, not at every frame that reads it.
+// Turns remote values into curve arguments that the curve can take. Durations that break finite
+// 0 < min < target < max (target = min would divide by zero, a minimum of 0 or below gives durations of 0 or below),
+// a non-finite importance, or a ratio that is not a finite number above 0 fall back to the built-in values, each
+// group on its own, with a warning naming the key (never the value). The warning is written once for each new bad
+// value, not at every frame that reads it.
 class DurationValuesGuard {
 public:
     DurationCurve Check(const RemoteDurationValues& values, CarvingPhase phase);

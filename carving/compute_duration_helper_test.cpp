@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/engine/testing/scoped_log.h"
 
@@ -103,6 +104,10 @@ TEST(CarvingDuration, BadRemoteValuesFallBackToTheBuiltInOnesWithOneWarning) {
         {{600, 1200, 600, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_min"},
         {{30, 500, 600, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_max"},
         {{2000, 1200, 600, 0.3, 0.5}, {30, 1200, 600, 0.3f, 0.5f}, "in_game_time_per_level_min"},
+        // A minimum of 0 or below would give durations of 0 or below.
+        {{0, 1200, 600, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_min"},
+        {{-30, 1200, 600, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_min"},
+        {{-900, -300, -600, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_min"},
         // Equal once converted to 32-bit floats.
         {{16777216, 16777218, 16777217, 0.1, 0.5}, {30, 1200, 600, 0.1f, 0.5f}, "in_game_time_per_level_min"},
         {{10, 100, 50, nan, 0.5}, {10, 100, 50, 0.1f, 0.5f}, "in_game_time_per_level_tool_level_ratio_importance"},
@@ -125,6 +130,17 @@ TEST(CarvingDuration, BadRemoteValuesFallBackToTheBuiltInOnesWithOneWarning) {
     // Pass 2 and 3 fall back to their own built-in share.
     engine::ScopedLogCapture log;
     carving::DurationValuesGuard guard;
+    // The warning names the keys, never what the server sent.
+    (void)guard.Check({-7391, 4812, 2657, 0.1, 0.5}, CarvingPhase::First);
+    (void)guard.Check({30, 2657, 4812, 0.1, 0.5}, CarvingPhase::First);
+    EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning),
+              (std::vector<std::string>{
+                  "Carving duration: the remote in_game_time_per_level_min is not above 0, so 0 < min < target < max "
+                  "does not hold; the built-in durations are used",
+                  "Carving duration: the remote in_game_time_per_level_target_at_equilibrium is not below "
+                  "in_game_time_per_level_max, so 0 < min < target < max does not hold; the built-in durations are "
+                  "used"}));
+    log.Sink().Clear();
     EXPECT_EQ(guard.Check({30, 1200, 600, 0.1, -1.0}, CarvingPhase::Third).phaseRatio, 0.25f);
     // A new bad value is reported again.
     EXPECT_EQ(guard.Check({30, 1200, 600, 0.1, -2.0}, CarvingPhase::Third).phaseRatio, 0.25f);
