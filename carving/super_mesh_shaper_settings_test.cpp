@@ -118,6 +118,35 @@ TEST_F(CarvingSettings, RefusesAFileOutOfItsLimitsNamingTheField) {
     }
 }
 
+// What the file holds stays out of the errors, which the program logs: they name the file, the place and the field.
+TEST_F(CarvingSettings, AFileThatDoesNotReadIsNamedWithoutItsContent) {
+    const std::string marker = "Qx7SecretMarker";
+    nlohmann::json wide = MinimalSettings();
+    wide["resolution"] = 98765;
+    nlohmann::json weak = MinimalSettings();
+    weak["sculptStrength"] = -98765.0;
+    const std::string texts[] = {
+        R"({"textureBasic": ")" + marker,
+        R"({"textureBasic": )" + marker + "}",
+        "{\"textureBasic\": \"" + marker + "\xC3\x28\"}",
+        wide.dump(),
+        weak.dump(),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        engine::DataAssets::ClearCache();
+        assets.WriteFile(std::string(SuperMeshShaperFromIndependentMeshSettings::AssetPath), text);
+        try {
+            (void)SuperMeshShaperFromIndependentMeshSettings::Load();
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataAssetError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("superMeshShaperSettings.json"));
+            EXPECT_THAT(error.what(), ::testing::Not(HasSubstr(marker)));
+            EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("98765")));
+        }
+    }
+}
+
 TEST_F(CarvingSettings, TheShippedFileLoads) {
     const engine::ScopedAssetsFolder shipped(std::string(TESS_CONTENT_DIR));
     const auto settings = SuperMeshShaperFromIndependentMeshSettings::Load();
