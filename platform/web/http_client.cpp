@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -147,11 +148,38 @@ std::string ErrnoText(int error) {
     return std::system_category().message(error);
 }
 
-// Reads the whole file; on the worker thread.
-HttpResult ReadLocalFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The path with every symbolic link resolved; empty, with errno set, when it cannot be resolved.
+std::string RealPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string text(resolved);
+    std::free(resolved);
+    return text;
+}
+
+// Reads the whole file of the read-only assets folder `folder`; on the worker thread. The path was checked by its
+// text already; here its real path must be inside the folder as well, so that a symbolic link cannot lead out of
+// it, and it must be a regular file: a FIFO would block the worker, and every later request with it.
+HttpResult ReadLocalFile(const std::string& path, const std::string& folder) {
+    const auto cannotRead = [&](int error) {
+        return Failure(fmt::format("Cannot read \"{}\": {}", engine::Printable(path), ErrnoText(error)));
+    };
+    const std::string realFolder = RealPath(folder);
+    if (realFolder.empty())
+        return cannotRead(errno);
+    const std::string real = RealPath(path);
+    if (real.empty())
+        return cannotRead(errno);
+    const std::string prefix = realFolder.back() == '/' ? realFolder : realFolder + '/';
+    if (real != realFolder && !real.starts_with(prefix)) {
+        return Failure(
+            fmt::format("Refused path \"{}\": it leads out of the read-only assets folder", engine::Printable(path)));
+    }
+    // Not blocking: opening a FIFO waits for a writer otherwise. No link is followed after the check.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
-        return Failure(fmt::format("Cannot read \"{}\": {}", engine::Printable(path), ErrnoText(errno)));
+        return cannotRead(errno);
     HttpResult result;
     int error = 0;
     struct stat info {};
@@ -159,6 +187,9 @@ HttpResult ReadLocalFile(const std::string& path) {
         error = errno;
     } else if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
+    } else if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Failure(fmt::format("Refused path \"{}\": it is not a regular file", engine::Printable(path)));
     } else {
         char buffer[64 * 1024];
         for (;;) {
@@ -378,7 +409,7 @@ private:
             return;
         }
         if (request->kind_ == HttpRequest::Kind::LocalFile) {
-            HttpResult result = ReadLocalFile(request->localPath_);
+            HttpResult result = ReadLocalFile(request->localPath_, request->assetsFolder_);
             Let(std::move(request), std::move(result));
             return;
         }
@@ -611,6 +642,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
         if (scheme.empty()) {
             request->kind_ = HttpRequest::Kind::LocalFile;
             request->localPath_ = AssetPath(url);
+            request->assetsFolder_ = engine::Paths::ReadOnlyAssetsFolder();
         } else if (scheme == "file") {
             if (url.size() < 7 || url.compare(4, 3, "://") != 0) {
                 throw engine::PathRefusedError(
@@ -618,6 +650,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
             }
             request->kind_ = HttpRequest::Kind::LocalFile;
             request->localPath_ = AssetPath(FileUrlPath(url));
+            request->assetsFolder_ = engine::Paths::ReadOnlyAssetsFolder();
         }
         // Any other scheme goes to curl, which takes http and https only and refuses the rest itself.
     } catch (const engine::PathRefusedError& refused) {

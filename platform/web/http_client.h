@@ -132,8 +132,9 @@ private:
 
     const std::string url_;
     Kind kind_ = Kind::Remote;
-    std::string localPath_;  // Kind::LocalFile
-    std::string refusal_;    // Kind::Refused
+    std::string localPath_;     // Kind::LocalFile
+    std::string assetsFolder_;  // Kind::LocalFile: the folder it must stay in
+    std::string refusal_;       // Kind::Refused
     const std::chrono::milliseconds timeout_;
     const std::shared_ptr<detail::MainThreadChannel> channel_;
     const std::weak_ptr<detail::ClientCore> core_;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -195,6 +196,53 @@ TEST_F(HttpClientTest, RefusesFilesOutsideTheReadOnlyAssetsFolder) {
         EXPECT_THAT(result.Error, HasSubstr("Refused"));
         EXPECT_EQ(result.Body, "");
     }
+}
+
+TEST_F(HttpClientTest, RefusesLinksOutOfTheAssetsFolderAndFilesThatAreNotRegular) {
+    namespace fs = std::filesystem;
+    engine::ScopedTempAssetsFolder assets;
+    engine::TempFolder outside;
+    outside.WriteFile("secret.txt", "secret");
+    assets.WriteFile("inside.txt", "inside");
+    fs::create_symlink(outside.Path() + "/secret.txt", assets.Path() + "/link.txt");
+    fs::create_directory_symlink(outside.Path(), assets.Path() + "/linked");
+    fs::create_symlink("inside.txt", assets.Path() + "/alias.txt");
+    ASSERT_EQ(::mkfifo((assets.Path() + "/pipe").c_str(), 0600), 0);
+
+    struct Case {
+        std::string url;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"link.txt", "it leads out of the read-only assets folder"},
+        {"linked/secret.txt", "it leads out of the read-only assets folder"},
+        {"file://" + assets.Path() + "/link.txt", "it leads out of the read-only assets folder"},
+        // Opening a FIFO would wait for a writer, and every later request behind it.
+        {"pipe", "it is not a regular file"},
+        {"file://" + assets.Path() + "/pipe", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto result = Await(client.Get(c.url));
+        EXPECT_FALSE(result.Succeeded);
+        EXPECT_THAT(result.Error, HasSubstr("Refused path"));
+        EXPECT_THAT(result.Error, HasSubstr(c.why));
+        EXPECT_EQ(result.Body, "");
+    }
+    // A link that stays inside is read, and the worker still serves.
+    const auto alias = Await(client.Get("alias.txt"));
+    EXPECT_TRUE(alias.Succeeded) << alias.Error;
+    EXPECT_EQ(alias.Body, "inside");
+
+    // The assets folder may itself be reached through a link, as the executable's content folder is.
+    const std::string folderLink = outside.Path() + "/assets-link";
+    fs::create_directory_symlink(assets.Path(), folderLink);
+    engine::ScopedAssetsFolder linked(folderLink);
+    const auto throughLink = Await(client.Get("alias.txt"));
+    const auto escaping = Await(client.Get("link.txt"));
+    EXPECT_TRUE(throughLink.Succeeded) << throughLink.Error;
+    EXPECT_EQ(throughLink.Body, "inside");
+    EXPECT_THAT(escaping.Error, HasSubstr("it leads out of the read-only assets folder"));
 }
 
 TEST(HttpAddressForLog, DropsCredentialsQueryAndFragment) {
