@@ -23,6 +23,9 @@ KeyNotFoundException::KeyNotFoundException(std::string key, const std::string& m
 ConfigKeyCycleException::ConfigKeyCycleException(std::string key)
     : std::runtime_error("Key reference cycle at key : " + key), key_(std::move(key)) {}
 
+ConfigKeyExpansionException::ConfigKeyExpansionException(std::string key, const std::string& message)
+    : std::runtime_error(message), key_(std::move(key)) {}
+
 InvalidCastException::InvalidCastException(const std::string& message) : std::runtime_error(message) {}
 
 // --- Records ---------------------------------------------------------------------------------------------------
@@ -67,6 +70,13 @@ std::vector<std::string> References(const std::string& text) {
     return found;
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& of) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(of); at != std::string::npos; at = text.find(of, at + of.size()))
+        ++count;
+    return count;
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -105,25 +115,55 @@ bool CommonConfigScriptableObject::HasKey(const std::string& key) const {
     return unionDico.contains(key);
 }
 
-std::string CommonConfigScriptableObject::GetString(const std::string& key) const {
+// One GetString call. `expanding` holds the keys whose texts are being expanded, outermost first: meeting one of
+// them again would never end. `expanded` keeps every text finished so far: a key's expansion does not depend on
+// where it is met, and expanding it anew each time costs time exponential in the number of keys.
+struct CommonConfigScriptableObject::Expansion {
+    const std::string& asked;
     std::vector<std::string> expanding;
-    return Expand(key, expanding);
+    std::unordered_map<std::string, std::string> expanded;
+};
+
+std::string CommonConfigScriptableObject::GetString(const std::string& key) const {
+    Expansion expansion{key, {}, {}};
+    return Expand(key, expansion);
 }
 
-// `expanding` holds the keys whose texts are being expanded, outermost first: meeting one of them again would
-// never end.
-std::string CommonConfigScriptableObject::Expand(const std::string& key, std::vector<std::string>& expanding) const {
+std::string CommonConfigScriptableObject::Expand(const std::string& key, Expansion& expansion) const {
+    if (const auto done = expansion.expanded.find(key); done != expansion.expanded.end())
+        return done->second;
+    std::vector<std::string>& expanding = expansion.expanding;
     if (std::find(expanding.begin(), expanding.end(), key) != expanding.end())
         throw ConfigKeyCycleException(key);
+    if (expanding.size() >= MaxExpansionDepth) {
+        throw ConfigKeyExpansionException(
+            expansion.asked,
+            fmt::format("Key reference expansion of key : {} nests more than {} references at key : {}",
+                        expansion.asked, MaxExpansionDepth, key));
+    }
     std::string text = Find(key).stringValue;
     // The matches are those of the authored text; what a replacement brings in is not searched again here.
     const std::vector<std::string> references = References(text);
     expanding.push_back(key);
     for (const std::string& reference : references) {
-        const std::string value = Expand(reference.substr(1, reference.size() - 2), expanding);
+        const std::string value = Expand(reference.substr(1, reference.size() - 2), expansion);
+        // Measured before the text grows: the replacement alone may be far too long. No occurrence left: an earlier
+        // match of the same spelling replaced them all.
+        const std::size_t count = Occurrences(text, reference);
+        if (count == 0)
+            continue;
+        if (value.size() > reference.size() &&
+            (value.size() - reference.size()) >
+                (MaxExpandedLength - std::min(text.size(), MaxExpandedLength)) / count) {
+            throw ConfigKeyExpansionException(
+                expansion.asked,
+                fmt::format("Key reference expansion of key : {} makes more than {} characters at key : {}",
+                            expansion.asked, MaxExpandedLength, key));
+        }
         ReplaceAll(text, reference, value);
     }
     expanding.pop_back();
+    expansion.expanded.emplace(key, text);
     return text;
 }
 

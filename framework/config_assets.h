@@ -41,6 +41,17 @@ private:
     std::string key_;
 };
 
+// A text whose expansion goes past the bounds of CommonConfigScriptableObject (references nested too deep, or an
+// expanded text too long). Key() is the key asked for.
+class ConfigKeyExpansionException : public std::runtime_error {
+public:
+    ConfigKeyExpansionException(std::string key, const std::string& message);
+    const std::string& Key() const noexcept { return key_; }
+
+private:
+    std::string key_;
+};
+
 // A stored object asked for as a type it does not have.
 class InvalidCastException : public std::runtime_error {
 public:
@@ -131,11 +142,17 @@ public:
     void OnEnable();
     const std::vector<KeyValueValueUnion>& UnionParameters() const { return unionParameters; }
 
+    // Bounds of the reference expansion: keys being expanded one inside the other, and the length of any text that
+    // a replacement makes. A few references can otherwise ask for an exponential amount of text.
+    static constexpr std::size_t MaxExpansionDepth = 32;
+    static constexpr std::size_t MaxExpandedLength = 64 * 1024;
+
     using AbstractConfigScriptableObject::GetObject;
 
     bool HasKey(const std::string& key) const override;
     // The text under the key with every "{name}" replaced by the expanded text under name. A missing key raises
-    // KeyNotFoundException, a reference that leads back to a key being expanded ConfigKeyCycleException.
+    // KeyNotFoundException, a reference that leads back to a key being expanded ConfigKeyCycleException, and an
+    // expansion past MaxExpansionDepth or MaxExpandedLength ConfigKeyExpansionException.
     std::string GetString(const std::string& key) const override;
     std::int32_t GetInt(const std::string& key) const override;
     float GetFloat(const std::string& key) const override;
@@ -164,7 +181,8 @@ private:
     void Store(const std::string& key, ValueUnion value);
     // Stores a fresh record holding only the field that `copy` takes from the key's authored entry.
     void ResetField(const std::string& key, void (*copy)(ValueUnion& to, const ValueUnion& from));
-    std::string Expand(const std::string& key, std::vector<std::string>& expanding) const;
+    struct Expansion;
+    std::string Expand(const std::string& key, Expansion& expansion) const;
 
     std::vector<KeyValueValueUnion> unionParameters;
     std::unordered_map<std::string, std::shared_ptr<ValueUnion>> unionDico;

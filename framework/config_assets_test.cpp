@@ -112,6 +112,60 @@ TEST(FrameworkConfigExpansionErrors, ReferenceCycleRaisesAnErrorNamingTheKey) {
     }
 }
 
+// k0 → k1 → … → k{count-1}, the last holding `last`.
+std::vector<std::pair<std::string, std::string>> Chain(std::size_t count, const std::string& last) {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        texts.emplace_back("k" + std::to_string(i), "{k" + std::to_string(i + 1) + "}");
+    texts.emplace_back("k" + std::to_string(count - 1), last);
+    return texts;
+}
+
+// k0 holds `first`, every other key its predecessor twice: k{n} is 2^n times as long as k0.
+std::vector<std::pair<std::string, std::string>> Doubling(std::size_t count, const std::string& first) {
+    std::vector<std::pair<std::string, std::string>> texts{{"k0", first}};
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::string below = "{k" + std::to_string(i - 1) + "}";
+        texts.emplace_back("k" + std::to_string(i), below + below);
+    }
+    return texts;
+}
+
+TEST(FrameworkConfigExpansionErrors, ExpansionIsBoundedInDepthAndLength) {
+    using framework::ConfigKeyExpansionException;
+    constexpr std::size_t depth = CommonConfigScriptableObject::MaxExpansionDepth;
+    constexpr std::size_t length = CommonConfigScriptableObject::MaxExpandedLength;
+    static_assert(depth == 32 && length == 65536);
+
+    // As deep as allowed, and one key deeper.
+    EXPECT_EQ(Texts(Chain(depth, "secret"))->GetString("k0"), "secret");
+    try {
+        Texts(Chain(depth + 1, "secret"))->GetString("k0");
+        ADD_FAILURE() << "expected ConfigKeyExpansionException";
+    } catch (const ConfigKeyExpansionException& error) {
+        EXPECT_EQ(error.Key(), "k0");
+        EXPECT_STREQ(error.what(), "Key reference expansion of key : k0 nests more than 32 references at key : k32");
+    }
+
+    // A few hundred bytes of text that ask for 2^n characters: as long as allowed, and twice that.
+    const auto doubling = Texts(Doubling(20, "s"));
+    EXPECT_EQ(doubling->GetString("k16"), std::string(length, 's'));
+    try {
+        doubling->GetString("k19");
+        ADD_FAILURE() << "expected ConfigKeyExpansionException";
+    } catch (const ConfigKeyExpansionException& error) {
+        EXPECT_EQ(error.Key(), "k19");
+        EXPECT_STREQ(error.what(),
+                     "Key reference expansion of key : k19 makes more than 65536 characters at key : k17");
+    }
+
+    // The same shape over an empty text makes nothing, at once: each key is expanded once per call, not 2^n times.
+    EXPECT_EQ(Texts(Doubling(depth - 1, ""))->GetString("k30"), "");
+    // A text that only repeats a long reference is measured before it grows.
+    EXPECT_THROW(Texts({{"a", std::string(40, 'x') + "{b}{b}{b}"}, {"b", std::string(30000, 'y')}})->GetString("a"),
+                 ConfigKeyExpansionException);
+}
+
 // --- Plain asset: set, reset, clear ----------------------------------------------------------------------------
 
 std::shared_ptr<CommonConfigScriptableObject> Authored() {
