@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/log.h"
+
 namespace data {
 
 namespace {
@@ -129,8 +131,14 @@ bool CsvReader::ReadRecord(CsvRecord& record) {
 void CsvReader::ReadUnquotedField(std::string& field) {
     const std::size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != Separator && !AtLineBreak()) {
-        if (text_[pos_] == Quote)
-            throw CsvException(line_, "a double quote inside an unquoted field (quote the whole field and double it)");
+        // Taken as it stands rather than failing the whole table: one stray quote would keep every text away.
+        if (text_[pos_] == Quote && warnedQuoteLine_ != line_) {
+            warnedQuoteLine_ = line_;
+            engine::Log::WarningFormat(
+                "line {}: a double quote inside an unquoted field is read as a literal quote (quote the whole field "
+                "and double the quote to write one)",
+                line_);
+        }
         ++pos_;
     }
     std::size_t end = pos_;

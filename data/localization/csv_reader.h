@@ -11,6 +11,7 @@
 //   - fields are separated by ",";
 //   - a field may be enclosed in double quotes: inside it "" stands for one double quote, and separators and line
 //     breaks belong to the field; blanks outside the quotes are dropped;
+//   - a double quote inside an unquoted field is a literal quote, with one warning naming the line;
 //   - a line that begins with "#" is a comment, and empty lines (nothing, or only blanks) are skipped; both only
 //     where a record would begin, never inside a quoted field;
 //   - unquoted fields are trimmed of leading and trailing blanks (spaces and tabs); quoted fields are taken exactly;
@@ -70,6 +71,7 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
+    std::size_t warnedQuoteLine_ = 0;  // lines count from 1
     bool headerRead_ = false;
     CsvRecord header_;
 };

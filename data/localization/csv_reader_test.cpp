@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/log.h"
+#include "platform/engine/testing/scoped_log.h"
+
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -74,8 +77,6 @@ TEST(DataCsvReader, RefusesMalformedTextNamingTheLineAndTheProblem) {
          "a quoted field opened here is not closed before the end of the text"},
         {"text after a closing quote", "k,a\nx,\"quoted\" tail\n", 2,
          "unexpected text after the closing quote of a field"},
-        {"quote inside an unquoted field", "k,a\nx,say \"hi\"\n", 2,
-         "a double quote inside an unquoted field (quote the whole field and double it)"},
         {"too few fields", "k,a,b\nx,1,2\ny,1\n", 3, "the record has 2 fields where the header row has 3 fields"},
         {"too many fields", "k,a\nx,1,2\n", 2, "the record has 3 fields where the header row has 2 fields"},
         {"a lone key", "k,a\nx\n", 2, "the record has 1 field where the header row has 2 fields"},
@@ -91,6 +92,26 @@ TEST(DataCsvReader, RefusesMalformedTextNamingTheLineAndTheProblem) {
             EXPECT_EQ(std::string(error.what()), "line " + std::to_string(c.line) + ": " + c.reason);
         }
     }
+}
+
+TEST(DataCsvReader, AQuoteInsideAnUnquotedFieldIsALiteralQuoteWithAWarningNamingTheLine) {
+    engine::ScopedLogCapture log;
+    const auto records = data::CsvReader::ReadAll(
+        "k,a\"b,c\n"
+        "x,say \"hi\" twice,2\n"
+        "y,\"multi\nline\",5\" \n"
+        "z,\"quoted \"\"ok\"\"\",3\n");
+    EXPECT_EQ(FieldsOf(records), (Rows{{"k", "a\"b", "c"},
+                                       {"x", "say \"hi\" twice", "2"},
+                                       {"y", "multi\nline", "5\""},
+                                       {"z", "quoted \"ok\"", "3"}}));
+    const std::string why =
+        ": a double quote inside an unquoted field is read as a literal quote (quote the whole field and double the "
+        "quote to write one)";
+    // One warning per line, however many quotes it holds; the field's text is not quoted.
+    EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning),
+              (std::vector<std::string>{"line 1" + why, "line 2" + why, "line 4" + why}));
+    EXPECT_TRUE(log.Sink().Messages(engine::LogLevel::Error).empty());
 }
 
 TEST(DataCsvReader, HandsOutTheRecordsBeforeABadOne) {

@@ -147,6 +147,19 @@ TEST(DataLocalizationStartup, ATableThatCannotBeLoadedIsLoggedAndLeavesTheStepUn
     }
 }
 
+TEST(DataLocalizationStartup, AStrayQuoteInATextIsReadAsItStandsAndTheStepAnswers) {
+    engine::ScopedLogCapture log;
+    engine::ScopedSystemLanguage device("English");
+    Localization localization(
+        std::make_shared<data::TextAsset>("localization/localization.csv", "Keys,en_US\nPLAY,Play\nSAY,Say \"hi\"\n"));
+    localization.Start();
+    localization.Request();
+    EXPECT_EQ(localization.answered, 1);
+    EXPECT_EQ(localization.manager->Get("SAY"), "Say \"hi\"");
+    EXPECT_THAT(log.Sink().Messages(LogLevel::Warning),
+                ::testing::ElementsAre(::testing::StartsWith("line 3: a double quote inside an unquoted field")));
+}
+
 TEST(DataLocalizationStartup, TheInstallerReadsTheTableFromTheReadOnlyAssets) {
     engine::ScopedLogCapture log;
     engine::ScopedTempAssetsFolder assets;

@@ -10,8 +10,22 @@
 #include "data/localization/csv_reader.h"
 #include "data/localization/localization_manager.h"
 #include "framework/exceptions.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+// Warnings about stray quotes would flood the run's output.
+class DroppingSink final : public engine::ILogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static DroppingSink sink;
+    static engine::ILogSink* const previous = engine::Log::SetSink(&sink);
+    (void)previous;
     const std::string text(reinterpret_cast<const char*>(bytes), size);
 
     try {
