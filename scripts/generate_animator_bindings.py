@@ -172,21 +172,21 @@ def receiver(family):
     out += ["", f"    {cls}() = default;", f"    {cls}(const {cls}&) = default;", "",
             "    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }",
             "    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }", "",
-            "    // Without an animator every operation raises engine::MissingReferenceException."]
+            "    // Without an animator every operation raises engine::MissingReferenceException naming the receiver."]
     ops = []
     params_meta = []
     for p, kind in params:
         if kind == "float":
-            out.append(f"    void {p}Set(float v) {{ animator->SetFloat({p}Id, v); }}")
+            out.append(f"    void {p}Set(float v) {{ Driven(animator).SetFloat({p}Id, v); }}")
             out.append(f"    void {p}Reset() {{ {p}Set(0.0f); }}")
-            out.append(f"    float {p}Get() const {{ return animator->GetFloat({p}Id); }}")
+            out.append(f"    float {p}Get() const {{ return Driven(animator).GetFloat({p}Id); }}")
             ops.append(f'{{"{p}Set", ClickableMarker::QKClickableFloat, "{p}", {p}Id, nullptr, &{cls}::{p}Set}}')
             ops.append(f'{{"{p}Reset", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Reset, nullptr}}')
             params_meta.append(f'{{"{p}", {p}Id, ParameterKind::Float}}')
         elif kind == "trigger":
-            out.append(f"    void {p}Set() {{ animator->SetTrigger({p}Id); }}")
-            out.append(f"    void {p}Reset() {{ animator->ResetTrigger({p}Id); }}")
-            out.append(f"    bool {p}Get() const {{ return animator->GetBool({p}Id); }}")
+            out.append(f"    void {p}Set() {{ Driven(animator).SetTrigger({p}Id); }}")
+            out.append(f"    void {p}Reset() {{ Driven(animator).ResetTrigger({p}Id); }}")
+            out.append(f"    bool {p}Get() const {{ return Driven(animator).GetBool({p}Id); }}")
             ops.append(f'{{"{p}Set", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Set, nullptr}}')
             ops.append(f'{{"{p}Reset", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Reset, nullptr}}')
             params_meta.append(f'{{"{p}", {p}Id, ParameterKind::Trigger}}')

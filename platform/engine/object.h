@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -21,6 +22,8 @@ struct Lifecycle;
 class MissingReferenceException : public std::logic_error {
 public:
     MissingReferenceException() : std::logic_error("The referenced engine object was destroyed or never set") {}
+    // With the holder and the field named, for a reference that a component keeps.
+    explicit MissingReferenceException(const std::string& message) : std::logic_error(message) {}
 };
 
 // What scene objects and components have in common: they are shared objects that can be destroyed while others

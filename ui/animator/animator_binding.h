@@ -2,13 +2,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
+#include "platform/di/type_name.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/component.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_object.h"
 #include "platform/rx/rx.h"
 
 // The pattern every generated animator binding follows. A dispatcher on the animator's object carries one plain
@@ -151,6 +156,21 @@ public:
 protected:
     BaseReceiverScript() = default;
     BaseReceiverScript(const BaseReceiverScript&) = default;
+
+    // The animator a receiver drives. Without one (never set, or destroyed) raises engine::MissingReferenceException
+    // naming the receiver, its object and the field, which the bare reference cannot: a scene holds many receivers.
+    engine::Animator& Driven(const engine::Ref<engine::Animator>& animator) const {
+        if (engine::Animator* alive = animator.Get())
+            return *alive;
+        std::string where = "on no object";
+        try {
+            where = "on '" + engine::Printable(Owner().Name()) + "'";
+        } catch (const engine::MissingReferenceException&) {
+        }
+        const engine::Component& self = *this;
+        throw engine::MissingReferenceException(di::ShortTypeName(typeid(self)) + " " + where +
+                                                ": animator is missing (destroyed or never set)");
+    }
 };
 
 inline BaseReceiverScript::~BaseReceiverScript() = default;

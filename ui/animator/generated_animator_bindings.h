@@ -1886,13 +1886,13 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void pressedSet() { animator->SetTrigger(pressedId); }
-    void pressedReset() { animator->ResetTrigger(pressedId); }
-    bool pressedGet() const { return animator->GetBool(pressedId); }
-    void normalSet() { animator->SetTrigger(normalId); }
-    void normalReset() { animator->ResetTrigger(normalId); }
-    bool normalGet() const { return animator->GetBool(normalId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void pressedSet() { Driven(animator).SetTrigger(pressedId); }
+    void pressedReset() { Driven(animator).ResetTrigger(pressedId); }
+    bool pressedGet() const { return Driven(animator).GetBool(pressedId); }
+    void normalSet() { Driven(animator).SetTrigger(normalId); }
+    void normalReset() { Driven(animator).ResetTrigger(normalId); }
+    bool normalGet() const { return Driven(animator).GetBool(normalId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -1945,10 +1945,10 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ClickSet() { animator->SetTrigger(ClickId); }
-    void ClickReset() { animator->ResetTrigger(ClickId); }
-    bool ClickGet() const { return animator->GetBool(ClickId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -1997,22 +1997,22 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void TransformInHeaderSet() { animator->SetTrigger(TransformInHeaderId); }
-    void TransformInHeaderReset() { animator->ResetTrigger(TransformInHeaderId); }
-    bool TransformInHeaderGet() const { return animator->GetBool(TransformInHeaderId); }
-    void InstantIdleSet() { animator->SetTrigger(InstantIdleId); }
-    void InstantIdleReset() { animator->ResetTrigger(InstantIdleId); }
-    bool InstantIdleGet() const { return animator->GetBool(InstantIdleId); }
-    void InstantHeaderSet() { animator->SetTrigger(InstantHeaderId); }
-    void InstantHeaderReset() { animator->ResetTrigger(InstantHeaderId); }
-    bool InstantHeaderGet() const { return animator->GetBool(InstantHeaderId); }
-    void DisappearSet() { animator->SetTrigger(DisappearId); }
-    void DisappearReset() { animator->ResetTrigger(DisappearId); }
-    bool DisappearGet() const { return animator->GetBool(DisappearId); }
-    void AppearSet() { animator->SetTrigger(AppearId); }
-    void AppearReset() { animator->ResetTrigger(AppearId); }
-    bool AppearGet() const { return animator->GetBool(AppearId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void TransformInHeaderSet() { Driven(animator).SetTrigger(TransformInHeaderId); }
+    void TransformInHeaderReset() { Driven(animator).ResetTrigger(TransformInHeaderId); }
+    bool TransformInHeaderGet() const { return Driven(animator).GetBool(TransformInHeaderId); }
+    void InstantIdleSet() { Driven(animator).SetTrigger(InstantIdleId); }
+    void InstantIdleReset() { Driven(animator).ResetTrigger(InstantIdleId); }
+    bool InstantIdleGet() const { return Driven(animator).GetBool(InstantIdleId); }
+    void InstantHeaderSet() { Driven(animator).SetTrigger(InstantHeaderId); }
+    void InstantHeaderReset() { Driven(animator).ResetTrigger(InstantHeaderId); }
+    bool InstantHeaderGet() const { return Driven(animator).GetBool(InstantHeaderId); }
+    void DisappearSet() { Driven(animator).SetTrigger(DisappearId); }
+    void DisappearReset() { Driven(animator).ResetTrigger(DisappearId); }
+    bool DisappearGet() const { return Driven(animator).GetBool(DisappearId); }
+    void AppearSet() { Driven(animator).SetTrigger(AppearId); }
+    void AppearReset() { Driven(animator).ResetTrigger(AppearId); }
+    bool AppearGet() const { return Driven(animator).GetBool(AppearId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2084,10 +2084,10 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ClickSet() { animator->SetTrigger(ClickId); }
-    void ClickReset() { animator->ResetTrigger(ClickId); }
-    bool ClickGet() const { return animator->GetBool(ClickId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2135,19 +2135,19 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ShowSet() { animator->SetTrigger(ShowId); }
-    void ShowReset() { animator->ResetTrigger(ShowId); }
-    bool ShowGet() const { return animator->GetBool(ShowId); }
-    void RewardedOverSet() { animator->SetTrigger(RewardedOverId); }
-    void RewardedOverReset() { animator->ResetTrigger(RewardedOverId); }
-    bool RewardedOverGet() const { return animator->GetBool(RewardedOverId); }
-    void ResetSet() { animator->SetTrigger(ResetId); }
-    void ResetReset() { animator->ResetTrigger(ResetId); }
-    bool ResetGet() const { return animator->GetBool(ResetId); }
-    void HideSet() { animator->SetTrigger(HideId); }
-    void HideReset() { animator->ResetTrigger(HideId); }
-    bool HideGet() const { return animator->GetBool(HideId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
+    void RewardedOverSet() { Driven(animator).SetTrigger(RewardedOverId); }
+    void RewardedOverReset() { Driven(animator).ResetTrigger(RewardedOverId); }
+    bool RewardedOverGet() const { return Driven(animator).GetBool(RewardedOverId); }
+    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
+    void HideSet() { Driven(animator).SetTrigger(HideId); }
+    void HideReset() { Driven(animator).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator).GetBool(HideId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2208,16 +2208,16 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ResetSet() { animator->SetTrigger(ResetId); }
-    void ResetReset() { animator->ResetTrigger(ResetId); }
-    bool ResetGet() const { return animator->GetBool(ResetId); }
-    void CollectRewardedSet() { animator->SetTrigger(CollectRewardedId); }
-    void CollectRewardedReset() { animator->ResetTrigger(CollectRewardedId); }
-    bool CollectRewardedGet() const { return animator->GetBool(CollectRewardedId); }
-    void CollectNoRewardedSet() { animator->SetTrigger(CollectNoRewardedId); }
-    void CollectNoRewardedReset() { animator->ResetTrigger(CollectNoRewardedId); }
-    bool CollectNoRewardedGet() const { return animator->GetBool(CollectNoRewardedId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
+    void CollectRewardedSet() { Driven(animator).SetTrigger(CollectRewardedId); }
+    void CollectRewardedReset() { Driven(animator).ResetTrigger(CollectRewardedId); }
+    bool CollectRewardedGet() const { return Driven(animator).GetBool(CollectRewardedId); }
+    void CollectNoRewardedSet() { Driven(animator).SetTrigger(CollectNoRewardedId); }
+    void CollectNoRewardedReset() { Driven(animator).ResetTrigger(CollectNoRewardedId); }
+    bool CollectNoRewardedGet() const { return Driven(animator).GetBool(CollectNoRewardedId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2278,16 +2278,16 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ShowSet() { animator->SetTrigger(ShowId); }
-    void ShowReset() { animator->ResetTrigger(ShowId); }
-    bool ShowGet() const { return animator->GetBool(ShowId); }
-    void HideSet() { animator->SetTrigger(HideId); }
-    void HideReset() { animator->ResetTrigger(HideId); }
-    bool HideGet() const { return animator->GetBool(HideId); }
-    void HideInstantSet() { animator->SetTrigger(HideInstantId); }
-    void HideInstantReset() { animator->ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return animator->GetBool(HideInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
+    void HideSet() { Driven(animator).SetTrigger(HideId); }
+    void HideReset() { Driven(animator).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator).GetBool(HideId); }
+    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2344,16 +2344,16 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ShowSet() { animator->SetTrigger(ShowId); }
-    void ShowReset() { animator->ResetTrigger(ShowId); }
-    bool ShowGet() const { return animator->GetBool(ShowId); }
-    void HideSet() { animator->SetTrigger(HideId); }
-    void HideReset() { animator->ResetTrigger(HideId); }
-    bool HideGet() const { return animator->GetBool(HideId); }
-    void HideInstantSet() { animator->SetTrigger(HideInstantId); }
-    void HideInstantReset() { animator->ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return animator->GetBool(HideInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
+    void HideSet() { Driven(animator).SetTrigger(HideId); }
+    void HideReset() { Driven(animator).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator).GetBool(HideId); }
+    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2417,22 +2417,22 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void BlendSet(float v) { animator->SetFloat(BlendId, v); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void BlendSet(float v) { Driven(animator).SetFloat(BlendId, v); }
     void BlendReset() { BlendSet(0.0f); }
-    float BlendGet() const { return animator->GetFloat(BlendId); }
-    void ActivateSet() { animator->SetTrigger(ActivateId); }
-    void ActivateReset() { animator->ResetTrigger(ActivateId); }
-    bool ActivateGet() const { return animator->GetBool(ActivateId); }
-    void ResetSet() { animator->SetTrigger(ResetId); }
-    void ResetReset() { animator->ResetTrigger(ResetId); }
-    bool ResetGet() const { return animator->GetBool(ResetId); }
-    void ClickSet() { animator->SetTrigger(ClickId); }
-    void ClickReset() { animator->ResetTrigger(ClickId); }
-    bool ClickGet() const { return animator->GetBool(ClickId); }
-    void CompletedSet() { animator->SetTrigger(CompletedId); }
-    void CompletedReset() { animator->ResetTrigger(CompletedId); }
-    bool CompletedGet() const { return animator->GetBool(CompletedId); }
+    float BlendGet() const { return Driven(animator).GetFloat(BlendId); }
+    void ActivateSet() { Driven(animator).SetTrigger(ActivateId); }
+    void ActivateReset() { Driven(animator).ResetTrigger(ActivateId); }
+    bool ActivateGet() const { return Driven(animator).GetBool(ActivateId); }
+    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
+    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
+    void CompletedSet() { Driven(animator).SetTrigger(CompletedId); }
+    void CompletedReset() { Driven(animator).ResetTrigger(CompletedId); }
+    bool CompletedGet() const { return Driven(animator).GetBool(CompletedId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2513,42 +2513,46 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void RequiredCompletedLevelUnlockSet() { animator->SetTrigger(RequiredCompletedLevelUnlockId); }
-    void RequiredCompletedLevelUnlockReset() { animator->ResetTrigger(RequiredCompletedLevelUnlockId); }
-    bool RequiredCompletedLevelUnlockGet() const { return animator->GetBool(RequiredCompletedLevelUnlockId); }
-    void RewardedAdUnlockSet() { animator->SetTrigger(RewardedAdUnlockId); }
-    void RewardedAdUnlockReset() { animator->ResetTrigger(RewardedAdUnlockId); }
-    bool RewardedAdUnlockGet() const { return animator->GetBool(RewardedAdUnlockId); }
-    void CompleteSet() { animator->SetTrigger(CompleteId); }
-    void CompleteReset() { animator->ResetTrigger(CompleteId); }
-    bool CompleteGet() const { return animator->GetBool(CompleteId); }
-    void CategoryUnlockSet() { animator->SetTrigger(CategoryUnlockId); }
-    void CategoryUnlockReset() { animator->ResetTrigger(CategoryUnlockId); }
-    bool CategoryUnlockGet() const { return animator->GetBool(CategoryUnlockId); }
-    void CompletedInstantSet() { animator->SetTrigger(CompletedInstantId); }
-    void CompletedInstantReset() { animator->ResetTrigger(CompletedInstantId); }
-    bool CompletedInstantGet() const { return animator->GetBool(CompletedInstantId); }
-    void RequiredCompletedLevelLockedInstantSet() { animator->SetTrigger(RequiredCompletedLevelLockedInstantId); }
-    void RequiredCompletedLevelLockedInstantReset() { animator->ResetTrigger(RequiredCompletedLevelLockedInstantId); }
-    bool RequiredCompletedLevelLockedInstantGet() const {
-        return animator->GetBool(RequiredCompletedLevelLockedInstantId);
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void RequiredCompletedLevelUnlockSet() { Driven(animator).SetTrigger(RequiredCompletedLevelUnlockId); }
+    void RequiredCompletedLevelUnlockReset() { Driven(animator).ResetTrigger(RequiredCompletedLevelUnlockId); }
+    bool RequiredCompletedLevelUnlockGet() const { return Driven(animator).GetBool(RequiredCompletedLevelUnlockId); }
+    void RewardedAdUnlockSet() { Driven(animator).SetTrigger(RewardedAdUnlockId); }
+    void RewardedAdUnlockReset() { Driven(animator).ResetTrigger(RewardedAdUnlockId); }
+    bool RewardedAdUnlockGet() const { return Driven(animator).GetBool(RewardedAdUnlockId); }
+    void CompleteSet() { Driven(animator).SetTrigger(CompleteId); }
+    void CompleteReset() { Driven(animator).ResetTrigger(CompleteId); }
+    bool CompleteGet() const { return Driven(animator).GetBool(CompleteId); }
+    void CategoryUnlockSet() { Driven(animator).SetTrigger(CategoryUnlockId); }
+    void CategoryUnlockReset() { Driven(animator).ResetTrigger(CategoryUnlockId); }
+    bool CategoryUnlockGet() const { return Driven(animator).GetBool(CategoryUnlockId); }
+    void CompletedInstantSet() { Driven(animator).SetTrigger(CompletedInstantId); }
+    void CompletedInstantReset() { Driven(animator).ResetTrigger(CompletedInstantId); }
+    bool CompletedInstantGet() const { return Driven(animator).GetBool(CompletedInstantId); }
+    void RequiredCompletedLevelLockedInstantSet() {
+        Driven(animator).SetTrigger(RequiredCompletedLevelLockedInstantId);
     }
-    void CategoryLockedInstantSet() { animator->SetTrigger(CategoryLockedInstantId); }
-    void CategoryLockedInstantReset() { animator->ResetTrigger(CategoryLockedInstantId); }
-    bool CategoryLockedInstantGet() const { return animator->GetBool(CategoryLockedInstantId); }
-    void RewardedAdLockedInstantSet() { animator->SetTrigger(RewardedAdLockedInstantId); }
-    void RewardedAdLockedInstantReset() { animator->ResetTrigger(RewardedAdLockedInstantId); }
-    bool RewardedAdLockedInstantGet() const { return animator->GetBool(RewardedAdLockedInstantId); }
-    void FeedbackPressedSet() { animator->SetTrigger(FeedbackPressedId); }
-    void FeedbackPressedReset() { animator->ResetTrigger(FeedbackPressedId); }
-    bool FeedbackPressedGet() const { return animator->GetBool(FeedbackPressedId); }
-    void FeedbackNormalSet() { animator->SetTrigger(FeedbackNormalId); }
-    void FeedbackNormalReset() { animator->ResetTrigger(FeedbackNormalId); }
-    bool FeedbackNormalGet() const { return animator->GetBool(FeedbackNormalId); }
-    void UnlockedInstantSet() { animator->SetTrigger(UnlockedInstantId); }
-    void UnlockedInstantReset() { animator->ResetTrigger(UnlockedInstantId); }
-    bool UnlockedInstantGet() const { return animator->GetBool(UnlockedInstantId); }
+    void RequiredCompletedLevelLockedInstantReset() {
+        Driven(animator).ResetTrigger(RequiredCompletedLevelLockedInstantId);
+    }
+    bool RequiredCompletedLevelLockedInstantGet() const {
+        return Driven(animator).GetBool(RequiredCompletedLevelLockedInstantId);
+    }
+    void CategoryLockedInstantSet() { Driven(animator).SetTrigger(CategoryLockedInstantId); }
+    void CategoryLockedInstantReset() { Driven(animator).ResetTrigger(CategoryLockedInstantId); }
+    bool CategoryLockedInstantGet() const { return Driven(animator).GetBool(CategoryLockedInstantId); }
+    void RewardedAdLockedInstantSet() { Driven(animator).SetTrigger(RewardedAdLockedInstantId); }
+    void RewardedAdLockedInstantReset() { Driven(animator).ResetTrigger(RewardedAdLockedInstantId); }
+    bool RewardedAdLockedInstantGet() const { return Driven(animator).GetBool(RewardedAdLockedInstantId); }
+    void FeedbackPressedSet() { Driven(animator).SetTrigger(FeedbackPressedId); }
+    void FeedbackPressedReset() { Driven(animator).ResetTrigger(FeedbackPressedId); }
+    bool FeedbackPressedGet() const { return Driven(animator).GetBool(FeedbackPressedId); }
+    void FeedbackNormalSet() { Driven(animator).SetTrigger(FeedbackNormalId); }
+    void FeedbackNormalReset() { Driven(animator).ResetTrigger(FeedbackNormalId); }
+    bool FeedbackNormalGet() const { return Driven(animator).GetBool(FeedbackNormalId); }
+    void UnlockedInstantSet() { Driven(animator).SetTrigger(UnlockedInstantId); }
+    void UnlockedInstantReset() { Driven(animator).ResetTrigger(UnlockedInstantId); }
+    bool UnlockedInstantGet() const { return Driven(animator).GetBool(UnlockedInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2661,13 +2665,13 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void CompleteCategorySet() { animator->SetTrigger(CompleteCategoryId); }
-    void CompleteCategoryReset() { animator->ResetTrigger(CompleteCategoryId); }
-    bool CompleteCategoryGet() const { return animator->GetBool(CompleteCategoryId); }
-    void VisibleInstantSet() { animator->SetTrigger(VisibleInstantId); }
-    void VisibleInstantReset() { animator->ResetTrigger(VisibleInstantId); }
-    bool VisibleInstantGet() const { return animator->GetBool(VisibleInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void CompleteCategorySet() { Driven(animator).SetTrigger(CompleteCategoryId); }
+    void CompleteCategoryReset() { Driven(animator).ResetTrigger(CompleteCategoryId); }
+    bool CompleteCategoryGet() const { return Driven(animator).GetBool(CompleteCategoryId); }
+    void VisibleInstantSet() { Driven(animator).SetTrigger(VisibleInstantId); }
+    void VisibleInstantReset() { Driven(animator).ResetTrigger(VisibleInstantId); }
+    bool VisibleInstantGet() const { return Driven(animator).GetBool(VisibleInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2722,16 +2726,16 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void CompleteSet() { animator->SetTrigger(CompleteId); }
-    void CompleteReset() { animator->ResetTrigger(CompleteId); }
-    bool CompleteGet() const { return animator->GetBool(CompleteId); }
-    void CompleteInstantSet() { animator->SetTrigger(CompleteInstantId); }
-    void CompleteInstantReset() { animator->ResetTrigger(CompleteInstantId); }
-    bool CompleteInstantGet() const { return animator->GetBool(CompleteInstantId); }
-    void InProgressInstantSet() { animator->SetTrigger(InProgressInstantId); }
-    void InProgressInstantReset() { animator->ResetTrigger(InProgressInstantId); }
-    bool InProgressInstantGet() const { return animator->GetBool(InProgressInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void CompleteSet() { Driven(animator).SetTrigger(CompleteId); }
+    void CompleteReset() { Driven(animator).ResetTrigger(CompleteId); }
+    bool CompleteGet() const { return Driven(animator).GetBool(CompleteId); }
+    void CompleteInstantSet() { Driven(animator).SetTrigger(CompleteInstantId); }
+    void CompleteInstantReset() { Driven(animator).ResetTrigger(CompleteInstantId); }
+    bool CompleteInstantGet() const { return Driven(animator).GetBool(CompleteInstantId); }
+    void InProgressInstantSet() { Driven(animator).SetTrigger(InProgressInstantId); }
+    void InProgressInstantReset() { Driven(animator).ResetTrigger(InProgressInstantId); }
+    bool InProgressInstantGet() const { return Driven(animator).GetBool(InProgressInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2793,16 +2797,16 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void CompleteSet() { animator->SetTrigger(CompleteId); }
-    void CompleteReset() { animator->ResetTrigger(CompleteId); }
-    bool CompleteGet() const { return animator->GetBool(CompleteId); }
-    void CompleteInstantSet() { animator->SetTrigger(CompleteInstantId); }
-    void CompleteInstantReset() { animator->ResetTrigger(CompleteInstantId); }
-    bool CompleteInstantGet() const { return animator->GetBool(CompleteInstantId); }
-    void InProgressInstantSet() { animator->SetTrigger(InProgressInstantId); }
-    void InProgressInstantReset() { animator->ResetTrigger(InProgressInstantId); }
-    bool InProgressInstantGet() const { return animator->GetBool(InProgressInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void CompleteSet() { Driven(animator).SetTrigger(CompleteId); }
+    void CompleteReset() { Driven(animator).ResetTrigger(CompleteId); }
+    bool CompleteGet() const { return Driven(animator).GetBool(CompleteId); }
+    void CompleteInstantSet() { Driven(animator).SetTrigger(CompleteInstantId); }
+    void CompleteInstantReset() { Driven(animator).ResetTrigger(CompleteInstantId); }
+    bool CompleteInstantGet() const { return Driven(animator).GetBool(CompleteInstantId); }
+    void InProgressInstantSet() { Driven(animator).SetTrigger(InProgressInstantId); }
+    void InProgressInstantReset() { Driven(animator).ResetTrigger(InProgressInstantId); }
+    bool InProgressInstantGet() const { return Driven(animator).GetBool(InProgressInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2866,19 +2870,19 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void HideSet() { animator->SetTrigger(HideId); }
-    void HideReset() { animator->ResetTrigger(HideId); }
-    bool HideGet() const { return animator->GetBool(HideId); }
-    void ShowSet() { animator->SetTrigger(ShowId); }
-    void ShowReset() { animator->ResetTrigger(ShowId); }
-    bool ShowGet() const { return animator->GetBool(ShowId); }
-    void HideInstantSet() { animator->SetTrigger(HideInstantId); }
-    void HideInstantReset() { animator->ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return animator->GetBool(HideInstantId); }
-    void ShowInstantSet() { animator->SetTrigger(ShowInstantId); }
-    void ShowInstantReset() { animator->ResetTrigger(ShowInstantId); }
-    bool ShowInstantGet() const { return animator->GetBool(ShowInstantId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void HideSet() { Driven(animator).SetTrigger(HideId); }
+    void HideReset() { Driven(animator).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator).GetBool(HideId); }
+    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
+    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
+    void ShowInstantSet() { Driven(animator).SetTrigger(ShowInstantId); }
+    void ShowInstantReset() { Driven(animator).ResetTrigger(ShowInstantId); }
+    bool ShowInstantGet() const { return Driven(animator).GetBool(ShowInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -2946,31 +2950,31 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void HideLeftToRightSet() { animator->SetTrigger(HideLeftToRightId); }
-    void HideLeftToRightReset() { animator->ResetTrigger(HideLeftToRightId); }
-    bool HideLeftToRightGet() const { return animator->GetBool(HideLeftToRightId); }
-    void ShowLeftToRightSet() { animator->SetTrigger(ShowLeftToRightId); }
-    void ShowLeftToRightReset() { animator->ResetTrigger(ShowLeftToRightId); }
-    bool ShowLeftToRightGet() const { return animator->GetBool(ShowLeftToRightId); }
-    void HideInstantSet() { animator->SetTrigger(HideInstantId); }
-    void HideInstantReset() { animator->ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return animator->GetBool(HideInstantId); }
-    void ShowInstantSet() { animator->SetTrigger(ShowInstantId); }
-    void ShowInstantReset() { animator->ResetTrigger(ShowInstantId); }
-    bool ShowInstantGet() const { return animator->GetBool(ShowInstantId); }
-    void ShowRightToLeftSet() { animator->SetTrigger(ShowRightToLeftId); }
-    void ShowRightToLeftReset() { animator->ResetTrigger(ShowRightToLeftId); }
-    bool ShowRightToLeftGet() const { return animator->GetBool(ShowRightToLeftId); }
-    void HideRightToLeftSet() { animator->SetTrigger(HideRightToLeftId); }
-    void HideRightToLeftReset() { animator->ResetTrigger(HideRightToLeftId); }
-    bool HideRightToLeftGet() const { return animator->GetBool(HideRightToLeftId); }
-    void ShowFadeInSet() { animator->SetTrigger(ShowFadeInId); }
-    void ShowFadeInReset() { animator->ResetTrigger(ShowFadeInId); }
-    bool ShowFadeInGet() const { return animator->GetBool(ShowFadeInId); }
-    void HideFadeOutSet() { animator->SetTrigger(HideFadeOutId); }
-    void HideFadeOutReset() { animator->ResetTrigger(HideFadeOutId); }
-    bool HideFadeOutGet() const { return animator->GetBool(HideFadeOutId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void HideLeftToRightSet() { Driven(animator).SetTrigger(HideLeftToRightId); }
+    void HideLeftToRightReset() { Driven(animator).ResetTrigger(HideLeftToRightId); }
+    bool HideLeftToRightGet() const { return Driven(animator).GetBool(HideLeftToRightId); }
+    void ShowLeftToRightSet() { Driven(animator).SetTrigger(ShowLeftToRightId); }
+    void ShowLeftToRightReset() { Driven(animator).ResetTrigger(ShowLeftToRightId); }
+    bool ShowLeftToRightGet() const { return Driven(animator).GetBool(ShowLeftToRightId); }
+    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
+    void ShowInstantSet() { Driven(animator).SetTrigger(ShowInstantId); }
+    void ShowInstantReset() { Driven(animator).ResetTrigger(ShowInstantId); }
+    bool ShowInstantGet() const { return Driven(animator).GetBool(ShowInstantId); }
+    void ShowRightToLeftSet() { Driven(animator).SetTrigger(ShowRightToLeftId); }
+    void ShowRightToLeftReset() { Driven(animator).ResetTrigger(ShowRightToLeftId); }
+    bool ShowRightToLeftGet() const { return Driven(animator).GetBool(ShowRightToLeftId); }
+    void HideRightToLeftSet() { Driven(animator).SetTrigger(HideRightToLeftId); }
+    void HideRightToLeftReset() { Driven(animator).ResetTrigger(HideRightToLeftId); }
+    bool HideRightToLeftGet() const { return Driven(animator).GetBool(HideRightToLeftId); }
+    void ShowFadeInSet() { Driven(animator).SetTrigger(ShowFadeInId); }
+    void ShowFadeInReset() { Driven(animator).ResetTrigger(ShowFadeInId); }
+    bool ShowFadeInGet() const { return Driven(animator).GetBool(ShowFadeInId); }
+    void HideFadeOutSet() { Driven(animator).SetTrigger(HideFadeOutId); }
+    void HideFadeOutReset() { Driven(animator).ResetTrigger(HideFadeOutId); }
+    bool HideFadeOutGet() const { return Driven(animator).GetBool(HideFadeOutId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
@@ -3061,13 +3065,13 @@ public:
     std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
     void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
 
-    // Without an animator every operation raises engine::MissingReferenceException.
-    void ClickSet() { animator->SetTrigger(ClickId); }
-    void ClickReset() { animator->ResetTrigger(ClickId); }
-    bool ClickGet() const { return animator->GetBool(ClickId); }
-    void NormalSet() { animator->SetTrigger(NormalId); }
-    void NormalReset() { animator->ResetTrigger(NormalId); }
-    bool NormalGet() const { return animator->GetBool(NormalId); }
+    // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
+    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
+    void NormalSet() { Driven(animator).SetTrigger(NormalId); }
+    void NormalReset() { Driven(animator).ResetTrigger(NormalId); }
+    bool NormalGet() const { return Driven(animator).GetBool(NormalId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();

@@ -312,6 +312,25 @@ TEST_F(UiAnimatorBindings, ReceiverWithoutAnimatorFailsWithTheNullReferenceError
     ShowHideACReceiver unset;
     EXPECT_THROW(unset.ShowSet(), engine::MissingReferenceException);
     EXPECT_THROW((void)unset.HideGet(), engine::MissingReferenceException);
+
+    // The error names the receiver, its object and the field: a scene holds many receivers.
+    const auto messageOf = [](auto&& operation) {
+        try {
+            operation();
+        } catch (const engine::MissingReferenceException& error) {
+            return std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(messageOf([&] { unset.ShowSet(); }),
+              "ShowHideACReceiver on no object: animator is missing (destroyed or never set)");
+    auto button = engine::SceneObject::Create("PlayButton");
+    auto onButton = button->AddComponent<ShowHideACReceiver>();
+    auto animated = engine::SceneObject::Create("Panel");
+    onButton->SetAnimator(animated->AddComponent<engine::Animator>());
+    engine::Destroy(animated);
+    EXPECT_EQ(messageOf([&] { (void)onButton->HideGet(); }),
+              "ShowHideACReceiver on 'PlayButton': animator is missing (destroyed or never set)");
 }
 
 TEST_F(UiAnimatorBindings, FloatResetSetsZeroNotTheDefault) {
