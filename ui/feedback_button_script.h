@@ -6,6 +6,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/graphics.h"
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
 #include "platform/rx/rx.h"
@@ -47,8 +48,9 @@ public:
 protected:
     void Start() override {
         const auto button = RequireSceneReference(Button, *this, "FeedbackButtonScript", "Button");
-        RequireSceneReference(Receiver, *this, "FeedbackButtonScript", "Receiver");
+        const auto receiver = RequireSceneReference(Receiver, *this, "FeedbackButtonScript", "Receiver");
         ClickDispatcher();
+        WarnIfClicksAreLost(*receiver);
         engine::AddTo(button->OnClick().Subscribe([this](rx::Unit) { OnRawClick(); }), Owner());
     }
 
@@ -77,8 +79,36 @@ private:
         if (!found)
             found = Owner().AddComponent<DispatcherType>();
         Dispatcher = found;
+        dispatcherOfOwnObject_ = true;
         return found;
     }
+
+    // The state behaviours report on the dispatcher of the animator's object. A button that took the one of its own
+    // object while the animator sits on another never hears a click: said once, as nothing else would tell.
+    void WarnIfClicksAreLost(const ReceiverType& receiver) {
+        if (!dispatcherOfOwnObject_ || warnedLostClicks_.done)
+            return;
+        const auto animator = receiver.GetAnimator();
+        if (!animator || &animator->Owner() == &Owner())
+            return;
+        warnedLostClicks_.done = true;
+        engine::Log::Warning("FeedbackButtonScript on '" + engine::Printable(OwnerName(*this)) +
+                             "': Dispatcher is not set and the animator is on '" +
+                             engine::Printable(OwnerName(*animator)) +
+                             "', so no click will be reported (set Dispatcher to the dispatcher of the animator's "
+                             "object)");
+    }
+
+    // A copy is another button, which says so for itself.
+    struct OnceFlag {
+        bool done = false;
+        OnceFlag() = default;
+        OnceFlag(const OnceFlag&) {}
+        OnceFlag& operator=(const OnceFlag&) { return *this; }
+    };
+
+    mutable bool dispatcherOfOwnObject_ = false;
+    OnceFlag warnedLostClicks_;
 };
 
 // The feedback button with a label that its owners write.

@@ -18,6 +18,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/rx/rx.h"
 #include "platform/tween/tween.h"
 #include "ui/feedback_button_script.h"
@@ -122,6 +123,51 @@ TEST(UiFeedbackButton, ButtonWithoutDispatcherReportsThroughOneOnItsOwnObject) {
     script->PressedOverEntered();
     EXPECT_EQ(clicks, 1);
     EXPECT_NE(object->GetComponent<FeedbackButtonScript::DispatcherType>(), nullptr);
+}
+
+TEST(UiFeedbackButton, ButtonWithoutDispatcherWhoseAnimatorIsElsewhereWarnsOnceNamingTheButton) {
+    engine::testing::EngineScope scope;
+    engine::ScopedLogCapture log;
+    auto controller = engine::AnimatorController::Create("ButtonFeedbackAC");
+    controller->AddTrigger("pressed").AddTrigger("normal");
+    auto& base = controller->AddLayer("BaseLayer");
+    base.AddState("DummyFeedbackNormal").OnTrigger("pressed", "DummyFeedbackPressed");
+    base.AddState("DummyFeedbackPressed").Seconds(0.1f).ThenTo("DummyFeedbackPressedOver");
+    base.AddState("DummyFeedbackPressedOver").Seconds(0.1f).ThenTo("DummyFeedbackNormal");
+    GeneratedEventDispatcher::ButtonFeedbackAC::AddStateBehaviours(*controller);
+
+    // The button and its animator on separate objects, the dispatcher left unset.
+    const auto build = [&](const std::string& name, bool animatorElsewhere) {
+        auto object = engine::SceneObject::Create(name);
+        auto visual = animatorElsewhere ? engine::SceneObject::Create(name + "Visual") : object;
+        auto animator = visual->AddComponent<engine::Animator>();
+        animator->SetController(controller);
+        auto receiver = object->AddComponent<FeedbackButtonScript::ReceiverType>();
+        receiver->SetAnimator(animator);
+        auto script = object->AddComponent<FeedbackButtonScript>();
+        script->Button = object->AddComponent<engine::Button>();
+        script->Receiver = receiver;
+        return std::make_pair(std::vector{object, visual}, script);
+    };
+    auto [elsewhere, lost] = build("PlayButton", true);
+    auto [together, heard] = build("ShopButton", false);
+    int lostClicks = 0;
+    int heardClicks = 0;
+    const auto lostWatch = lost->OnClickAsObservable().Subscribe([&](rx::Unit) { ++lostClicks; });
+    const auto heardWatch = heard->OnClickAsObservable().Subscribe([&](rx::Unit) { ++heardClicks; });
+    scope.Step(2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(lost->Button->Press());
+        ASSERT_TRUE(heard->Button->Press());
+        scope.Step(20);
+    }
+    EXPECT_EQ(lostClicks, 0);
+    EXPECT_EQ(heardClicks, 2);
+    EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning),
+              std::vector<std::string>{
+                  "FeedbackButtonScript on 'PlayButton': Dispatcher is not set and the animator is on "
+                  "'PlayButtonVisual', so no click will be reported (set Dispatcher to the dispatcher of the "
+                  "animator's object)"});
 }
 
 // --- Progress bars ---------------------------------------------------------------------------------------------
