@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "framework/exceptions.h"
 #include "platform/engine/screen.h"
@@ -222,31 +223,31 @@ engine::Color ColorExtension::GetColorWithCustomAlpha(const engine::Color& color
 
 // --- Workarounds -----------------------------------------------------------------------------------------------
 
-void BasicWorkAround::FindRootCanvas() {
-    rootCanvas = FindRoot(*this);
-    if (!rootCanvas)
-        throw framework::MissingSceneReferenceException(ComponentName(), OwnerName(*this), "rootCanvas");
+BasicWorkAround::Hierarchy BasicWorkAround::Above() const {
+    Hierarchy hierarchy;
+    for (const engine::SceneObject* object = Owner().Parent(); object != nullptr; object = object->Parent())
+        hierarchy.objects.push_back(object);
+    for (const auto& canvas : GetComponentsInParent<engine::Canvas>(true))
+        hierarchy.canvasesEnabled.push_back(canvas->Enabled());
+    const auto root = rootCanvas.Lock();
+    hierarchy.rootEnabled = root && root->Enabled();
+    return hierarchy;
 }
 
 void BasicWorkAround::Awake() {
-    watchedParent = Owner().Parent();
-    FindRootCanvas();
-    watchedCanvasEnabled = rootCanvas->Enabled();
+    rootCanvas = FindRoot(*this);
+    if (!rootCanvas)
+        throw framework::MissingSceneReferenceException(ComponentName(), OwnerName(*this), "rootCanvas");
+    watched = Above();
     if (IsActiveAndEnabled())
         Check();
 }
 
 void BasicWorkAround::Update() {
-    const engine::SceneObject* parent = Owner().Parent();
-    if (parent != watchedParent) {
-        watchedParent = parent;
-        FindRootCanvas();
-    }
-    const auto root = rootCanvas.Lock();
-    const bool enabled = root && root->Enabled();
-    if (enabled == watchedCanvasEnabled)
+    Hierarchy now = Above();
+    if (now == watched)
         return;
-    watchedCanvasEnabled = enabled;
+    watched = std::move(now);
     Check();
 }
 

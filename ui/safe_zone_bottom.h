@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -130,21 +131,31 @@ protected:
     virtual std::shared_ptr<engine::Behaviour> Behaviour() const = 0;
     virtual const char* ComponentName() const = 0;
 
+    // Finds the root canvas, once: moving the object later does not change which canvas it follows.
     void Awake() override;
-    // The engine has no notice of canvas changes above an object, so the hierarchy is watched each frame.
+    // The engine has no notice of canvas changes above an object, so the hierarchy is watched each frame: any
+    // object above it moved (its own parent or a farther one), or any canvas above it or its root canvas switched,
+    // checks again.
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(rootCanvas); }
 
 private:
-    void FindRootCanvas();
+    // Every object above this one, nearest first, the enabled flag of every canvas on the way, and that of the root
+    // canvas it follows (which may no longer be on the way).
+    struct Hierarchy {
+        std::vector<const engine::SceneObject*> objects;
+        std::vector<bool> canvasesEnabled;
+        bool rootEnabled = false;
+        bool operator==(const Hierarchy&) const = default;
+    };
+    Hierarchy Above() const;
     void Check();
     engine::Routine SwitchAfterOneFrame();
 
     engine::Ref<engine::Canvas> rootCanvas;
     rx::Subscription routine;
-    const engine::SceneObject* watchedParent = nullptr;
-    bool watchedCanvasEnabled = false;
+    Hierarchy watched;
 };
 
 // Keeps the animator on its own object off while its canvas is off.

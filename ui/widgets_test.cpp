@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -646,6 +647,55 @@ TEST(UiCanvasWorkAround, AnimatorFollowsItsRootCanvasOnAtOnceOffOneFrameLater) {
     canvas->SetEnabled(true);
     scope.Step(3);
     EXPECT_TRUE(animator->Enabled());
+}
+
+// The root canvas is the one found at creation, whichever object moves later; any change above the component
+// (its own parent or a farther object moved, a canvas on the way switched) checks again.
+TEST(UiCanvasWorkAround, KeepsTheRootCanvasFoundAtCreationAndChecksOnEveryChangeAbove) {
+    engine::testing::EngineScope scope;
+    auto first = engine::SceneObject::Create("FirstRoot");
+    auto firstCanvas = first->AddComponent<engine::Canvas>();
+    auto other = engine::SceneObject::Create("OtherRoot");
+    auto otherCanvas = other->AddComponent<engine::Canvas>();
+    otherCanvas->SetEnabled(false);
+    auto panel = first->CreateChild("Panel");
+    auto nested = panel->AddComponent<engine::Canvas>();
+    auto holder = panel->CreateChild("Animated");
+    auto animator = holder->AddComponent<engine::Animator>();
+    auto workaround = holder->AddComponent<AnimatorWorkAround>();
+    scope.Step(1);
+    ASSERT_EQ(workaround->RootCanvas(), firstCanvas);
+    ASSERT_FALSE(nested->IsRootCanvas());
+
+    // Each change above turns the animator, switched off by hand, on again at once, as its root canvas is on.
+    struct Move {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Move moves[] = {
+        {"a canvas on the way is switched", [&] { nested->SetEnabled(false); }},
+        {"a farther object moves", [&] { panel->SetParent(other.get()); }},
+        {"its own parent changes", [&] { holder->SetParent(first.get()); }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        animator->SetEnabled(false);
+        scope.Step(1);
+        EXPECT_FALSE(animator->Enabled());  // nothing changed above: no check
+        move.change();
+        scope.Step(1);
+        EXPECT_TRUE(animator->Enabled());
+        EXPECT_EQ(workaround->RootCanvas(), firstCanvas);
+    }
+
+    // Under a root canvas that is off, it still follows the first one.
+    holder->SetParent(other.get());
+    scope.Step(3);
+    EXPECT_EQ(workaround->RootCanvas(), firstCanvas);
+    EXPECT_TRUE(animator->Enabled());
+    firstCanvas->SetEnabled(false);
+    scope.Step(3);
+    EXPECT_FALSE(animator->Enabled());
 }
 
 }  // namespace
