@@ -125,8 +125,9 @@ void ToggleButtonScript::WriteLabel(bool on, float alpha) {
     if (!localizationManager)
         throw framework::MissingSceneReferenceException("ToggleButtonScript", OwnerName(*this), "localizationManager");
     label->SetText(localizationManager->Get(on ? onText : offText));
-    // The on label sits left of the knob at the right end, the off label right of it.
+    // The on label sits left of the knob at the right end, the off label right of it; both on the text's midline.
     label->SetAlignment(on ? engine::TextAlignment::Left : engine::TextAlignment::Right);
+    label->SetVerticalAlignment(engine::TextVerticalAlignment::Midline);
     label->SetColor(on ? onTextColor : offTextColor);
     label->SetAlpha(alpha);
 }

@@ -292,6 +292,7 @@ TEST_F(UiToggleTest, HiddenSwitchShowsItsStateAtTheEndOfTheFrameItIsEnabled) {
     EXPECT_FLOAT_EQ(toggle->backgroundOff->Alpha(), 0.0f);
     EXPECT_EQ(toggle->text->GetText(), "T:ON_KEY");
     EXPECT_EQ(toggle->text->Alignment(), engine::TextAlignment::Left);
+    EXPECT_EQ(toggle->text->VerticalAlignment(), engine::TextVerticalAlignment::Midline);
     EXPECT_FLOAT_EQ(toggle->text->Alpha(), 1.0f);
     EXPECT_EQ(toggle->buttonImage->Color(), toggle->onButtonColor);
     EXPECT_FALSE(toggle->IsAnimating());
@@ -314,6 +315,7 @@ TEST_F(UiToggleTest, SecondToggleKillsTheFirstAndRunsFromWhereItLeft) {
     EXPECT_FALSE(toggle->CurrentState());
     EXPECT_EQ(toggle->text->GetText(), "T:OFF_KEY");
     EXPECT_EQ(toggle->text->Alignment(), engine::TextAlignment::Right);
+    EXPECT_EQ(toggle->text->VerticalAlignment(), engine::TextVerticalAlignment::Midline);
     EXPECT_FLOAT_EQ(toggle->text->Alpha(), 1.0f);
 }
 

@@ -501,6 +501,13 @@ void Text::SetAlignment(TextAlignment alignment) {
     SetVerticesDirty();
 }
 
+void Text::SetVerticalAlignment(TextVerticalAlignment alignment) {
+    if (alignment == verticalAlignment_)
+        return;
+    verticalAlignment_ = alignment;
+    SetVerticesDirty();
+}
+
 float Text::PreferredWidth() const {
     float widest = 0.0f;
     for (const auto& line : Lines(VisibleText()))
@@ -516,8 +523,26 @@ void Text::OnPopulateMesh(MeshBuilder& mesh) {
     mesh.Clear();
     const Rect r = GetPixelAdjustedRect();
     const Color32 color = Color32::FromColor(Color());
+    const auto lines = Lines(VisibleText());
+    const float count = static_cast<float>(lines.size());
+    const float measured = count * 1.2f * fontSize_;
+    const float drawn = (count - 1.0f) * 1.2f * fontSize_ + fontSize_;
+    const float middle = r.y + r.height / 2.0f;
     float top = r.YMax();
-    for (const auto& line : Lines(VisibleText())) {
+    switch (verticalAlignment_) {
+        case TextVerticalAlignment::Top:
+            break;
+        case TextVerticalAlignment::Middle:
+            top = middle + measured / 2.0f;
+            break;
+        case TextVerticalAlignment::Bottom:
+            top = r.YMin() + measured;
+            break;
+        case TextVerticalAlignment::Midline:
+            top = middle + drawn / 2.0f;
+            break;
+    }
+    for (const auto& line : lines) {
         const float width = LineWidth(line) * fontSize_;
         float x = alignment_ == TextAlignment::Left     ? r.XMin()
                   : alignment_ == TextAlignment::Center ? r.x + (r.width - width) / 2.0f

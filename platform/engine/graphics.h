@@ -336,11 +336,16 @@ private:
 
 enum class TextAlignment { Left, Center, Right };
 
+// Where the lines sit in the rectangle's height. Top, Middle and Bottom place the measured height (lines of 1.2
+// font sizes); Midline centres the drawn characters, from the top of the first line's to the bottom of the last's.
+enum class TextVerticalAlignment { Top, Middle, Bottom, Midline };
+
 // A label in a headless font with fixed advances, in units of the font size: a space 0.25, a digit 0.5, an
 // upper-case Latin letter 0.625, any other ASCII character 0.5, and every other character (a code point of
 // UTF-8) 1. The measured width of a text is the widest of its lines ('\n' breaks a line); its height is the
 // number of lines times 1.2 font sizes. Each visible character is drawn as one quad of its advance and the font
-// size, in the tint, placed by the alignment within the rectangle (lines from the top).
+// size, in the tint, placed within the rectangle by the horizontal alignment and the vertical one (lines from the
+// top by default); lines follow each other 1.2 font sizes apart.
 class Text : public Graphic {
 public:
     Text() = default;
@@ -352,6 +357,8 @@ public:
     void SetFontSize(float size);
     TextAlignment Alignment() const { return alignment_; }
     void SetAlignment(TextAlignment alignment);
+    TextVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+    void SetVerticalAlignment(TextVerticalAlignment alignment);
 
     // The width and height the text needs, as measured above.
     float PreferredWidth() const;
@@ -369,6 +376,7 @@ private:
     std::string text_;
     float fontSize_ = 36.0f;
     TextAlignment alignment_ = TextAlignment::Left;
+    TextVerticalAlignment verticalAlignment_ = TextVerticalAlignment::Top;
 };
 
 // A text with markup: tags between '<' and '>' ("<b>", "<color=#FF0000>", "</size>") are not drawn and not

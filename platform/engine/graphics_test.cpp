@@ -1,5 +1,6 @@
 #include "platform/engine/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -144,6 +145,40 @@ TEST(EngineGraphicsText, MeasuresWithFixedAdvancesAndSkipsRichTags) {
     text->Rebuild();
     ASSERT_EQ(text->Mesh().VertexCount(), 8) << "one quad per visible character";
     EXPECT_FLOAT_EQ(text->Mesh().Vertex(0).position.x, 50.0f - 12.5f);
+}
+
+TEST(EngineGraphicsText, PlacesTheLinesByTheVerticalAlignment) {
+    EngineScope engine;
+    auto text = SceneObject::Create("Label")->AddComponent<Text>();
+    text->SetFontSize(10.0f);
+    text->SetText("ab\ncd");
+    text->GetRectTransform().SetSizeDelta({100.0f, 100.0f});  // y from -50 to 50
+    EXPECT_EQ(text->VerticalAlignment(), TextVerticalAlignment::Top);
+    struct Case {
+        TextVerticalAlignment alignment;
+        float top;     // of the first line's characters
+        float bottom;  // of the last line's
+    };
+    // Two lines: 24 measured (1.2 font sizes each), 22 drawn (the second line's characters end 10 below its top).
+    const Case cases[] = {
+        {TextVerticalAlignment::Top, 50.0f, 28.0f},
+        {TextVerticalAlignment::Middle, 12.0f, -10.0f},
+        {TextVerticalAlignment::Bottom, -26.0f, -48.0f},
+        {TextVerticalAlignment::Midline, 11.0f, -11.0f},
+    };
+    for (const Case& c : cases) {
+        text->SetVerticalAlignment(c.alignment);
+        text->Rebuild();
+        ASSERT_EQ(text->Mesh().VertexCount(), 16);
+        float top = -1000.0f;
+        float bottom = 1000.0f;
+        for (int i = 0; i < text->Mesh().VertexCount(); ++i) {
+            top = std::max(top, text->Mesh().Vertex(i).position.y);
+            bottom = std::min(bottom, text->Mesh().Vertex(i).position.y);
+        }
+        EXPECT_FLOAT_EQ(top, c.top) << static_cast<int>(c.alignment);
+        EXPECT_FLOAT_EQ(bottom, c.bottom) << static_cast<int>(c.alignment);
+    }
 }
 
 TEST(EngineGraphicsButton, ClicksOnlyWhileInteractableActiveAndEnabled) {
