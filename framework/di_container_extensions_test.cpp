@@ -1,7 +1,14 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
+#include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/abstract_controller.h"
@@ -148,6 +155,9 @@ TEST(FrameworkPools, ReactivePoolPublishesItemEventsInSpawnOrder) {
 
 class Marker final : public engine::Component {};
 
+// Neither an engine object, a model nor a sequence.
+struct Plain {};
+
 struct IconModel final : framework::IInspectableObjectCollection {
     std::shared_ptr<Marker> icon;
     std::vector<std::string> texts;
@@ -195,8 +205,37 @@ TEST(FrameworkInjectionHelper, ChecksEngineObjectsModelsAndLists) {
     }
 
     engine::ScopedLogCapture log;
-    framework::InjectionHelper::CheckNonNullArgument(std::make_shared<std::string>("plain"));
+    framework::InjectionHelper::CheckNonNullArgument(std::make_shared<Plain>());
     EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Error, "It must derive from Object or IObjectCollection."));
+}
+
+TEST(FrameworkInjectionHelper, ASequenceThatIsNotAnIndexedListIsNotExamined) {
+    engine::ScopedVirtualTime time;
+    engine::FrameLoop loop;
+    engine::SceneManager scenes;
+    engine::ScopedLogCapture log;
+    // Empty, or holding a missing object: neither fails nor is logged.
+    framework::InjectionHelper::CheckNonNullArgument(std::set<std::shared_ptr<Marker>>{});
+    framework::InjectionHelper::CheckNonNullArgument(std::list<std::shared_ptr<Marker>>{nullptr});
+    framework::InjectionHelper::CheckNonNullArgument(std::map<std::string, std::shared_ptr<Marker>>{{"a", nullptr}});
+    framework::InjectionHelper::CheckNonNullArgument(std::make_shared<std::unordered_set<std::string>>());
+    framework::InjectionHelper::CheckNonNullArgument(std::string());
+    framework::InjectionHelper::CheckNonNullArgument(std::make_shared<std::string>("plain"));
+    framework::InjectionHelper::CheckNonNullArgument(std::shared_ptr<std::vector<std::shared_ptr<Marker>>>());
+    EXPECT_TRUE(log.Sink().Lines().empty());
+
+    // Indexed lists are, held by value or by reference.
+    EXPECT_THROW(framework::InjectionHelper::CheckNonNullArgument(std::deque<std::shared_ptr<Marker>>{}),
+                 di::AssertionException);
+    EXPECT_THROW(framework::InjectionHelper::CheckNonNullArgument(std::array<std::shared_ptr<Marker>, 1>{}),
+                 di::AssertionException);
+    try {
+        framework::InjectionHelper::CheckNonNullArgument(
+            std::make_shared<std::vector<std::shared_ptr<Marker>>>(2, nullptr));
+        FAIL();
+    } catch (const di::AssertionException& e) {
+        EXPECT_THAT(e.what(), ::testing::EndsWith("at index 0 was null."));
+    }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -86,15 +89,45 @@ struct InjectionHelper {
 
 namespace detail {
 
+// The lists whose elements are reached by index.
 template <class X>
 struct IndexedList : std::false_type {};
 template <class U, class A>
 struct IndexedList<std::vector<U, A>> : std::true_type {
     using Element = U;
 };
+template <class U, std::size_t N>
+struct IndexedList<std::array<U, N>> : std::true_type {
+    using Element = U;
+};
+template <class U, class A>
+struct IndexedList<std::deque<U, A>> : std::true_type {
+    using Element = U;
+};
+
+// Anything that can be walked from begin to end (a text as well as a set or a map).
+template <class X>
+concept Sequence = std::ranges::range<const X>;
 
 [[noreturn]] inline void Fail(const std::string& message) {
     throw di::AssertionException(message);
+}
+
+// At least one element, and none missing or destroyed, index by index from 0.
+template <class TList>
+void CheckIndexedList(const TList& list, const std::string& name) {
+    using Element = typename IndexedList<TList>::Element;
+    if (list.empty())
+        Fail(fmt::format("Injected collection of type {} is empty.", name));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool missing = false;
+        if constexpr (EngineObjectMember<Element>::value)
+            missing = !EngineObjectMember<Element>::Alive(list[i]);
+        else if constexpr (requires { list[i] == nullptr; })
+            missing = list[i] == nullptr;
+        if (missing)
+            Fail(fmt::format("Injected object in collection of type {} at index {} was null.", name, i));
+    }
 }
 
 }  // namespace detail
@@ -109,29 +142,7 @@ void InjectionHelper::CheckNonNullArgument(const TParam& param) {
         }
         return;
     } else if constexpr (detail::IndexedList<TParam>::value) {
-        using Element = typename detail::IndexedList<TParam>::Element;
-        const std::string name = di::ShortTypeName<TParam>();
-        if constexpr (detail::EngineObjectMember<Element>::value) {
-            if (param.empty())
-                detail::Fail(fmt::format("Injected collection of type {} is empty.", name));
-            for (std::size_t i = 0; i < param.size(); ++i) {
-                if (!detail::EngineObjectMember<Element>::Alive(param[i])) {
-                    detail::Fail(
-                        fmt::format("Injected object in collection of type {} at index {} was null.", name, i));
-                }
-            }
-        } else {
-            if (param.empty())
-                detail::Fail(fmt::format("Injected collection of type {} is empty.", name));
-            for (std::size_t i = 0; i < param.size(); ++i) {
-                if constexpr (requires { param[i] == nullptr; }) {
-                    if (param[i] == nullptr) {
-                        detail::Fail(
-                            fmt::format("Injected object in collection of type {} at index {} was null.", name, i));
-                    }
-                }
-            }
-        }
+        detail::CheckIndexedList(param, di::ShortTypeName<TParam>());
         return;
     } else {
         const std::string paramName = [] {
@@ -167,8 +178,18 @@ void InjectionHelper::CheckNonNullArgument(const TParam& param) {
                         param->VisitObjectMembers(checker);
                 }
                 return;
+            } else if constexpr (detail::IndexedList<Element>::value) {
+                // A list held by reference: a missing one is no indexed list, and is not examined.
+                if (param)
+                    detail::CheckIndexedList(*param, paramName);
+                return;
+            } else if constexpr (detail::Sequence<Element>) {
+                return;
             }
         }
+        // A sequence that is not an indexed list is not examined.
+        if constexpr (detail::Sequence<TParam>)
+            return;
         engine::Log::Error(fmt::format(
             "Could not check injection for ({}). It must derive from Object or IObjectCollection.", paramName));
     }
