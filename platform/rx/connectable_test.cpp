@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/rx/connectable.h"
+#include "platform/rx/rx.h"
 
 namespace {
 
@@ -216,6 +218,37 @@ TEST_F(RxShare, RefCountObserversThatLeaveAndJoinDuringAValue) {
     EXPECT_EQ(probe->subscriptions, 1) << "the count never dropped to zero in between";
     joinedSub->Dispose();
     EXPECT_FALSE(probe->subject.HasObservers());
+}
+
+// An operator releases its upstream before it tells its downstream of the end, so a completion or error handler
+// that subscribes the shared pipeline again is its only observer, and connects afresh.
+TEST_F(RxShare, AnEndHandlerThatSubscribesTheSharedPipelineAgainGetsAFreshSubscription) {
+    auto shared = source.Share();
+    const std::pair<const char*, std::function<rx::Observable<int>(rx::Observable<int>)>> ends[] = {
+        {"Take", [](rx::Observable<int> s) { return s.Take(1); }},
+        {"First", [](rx::Observable<int> s) { return s.First(); }},
+        {"TakeWhile", [](rx::Observable<int> s) { return s.TakeWhile([](int) { return false; }); }},
+        {"a selector that throws",
+         [](rx::Observable<int> s) { return s.Select([](int) -> int { throw std::runtime_error("bad"); }); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        const int before = probe->subscriptions;
+        Seen again;
+        Subscription againSub;
+        bool releasedFirst = false;
+        const auto resubscribe = [&] {
+            releasedFirst = !probe->subject.HasObservers();
+            againSub = again.Watch(shared);
+        };
+        auto ending = end(shared).Subscribe([](int) {}, [&](std::exception_ptr) { resubscribe(); }, resubscribe);
+        probe->subject.OnNext(1);
+        EXPECT_TRUE(releasedFirst) << "the upstream was released before the end was told";
+        EXPECT_EQ(probe->subscriptions, before + 2) << "the handler's subscription connected afresh";
+        probe->subject.OnNext(2);
+        EXPECT_EQ(again.events, (Events{"2"}));
+        againSub->Dispose();
+    }
 }
 
 TEST_F(RxShare, HandlesKeptByObserversFormNoCycle) {
