@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "data/catalogue/game_configuration.h"
-#include "platform/engine/json_text.h"
 #include "platform/json/json_fields.h"
+#include "platform/json/json_text.h"
 
 // The catalogue file "Configuration/gameConfiguration.json" and how its text becomes the catalogue in memory.
 // The level and category records are read with their own from_json(const nlohmann::json&, Record&).
@@ -104,8 +104,8 @@ GameConfigurationJson<TLevelConfigData, TCategoryConfigData> ReadGameConfigurati
         throw GameConfigurationException(fileName, "the file is empty");
     nlohmann::json json;
     try {
-        json = engine::ParseJsonText(text);
-    } catch (const engine::JsonSyntaxError& error) {
+        json = json::ParseText(text);
+    } catch (const json::SyntaxError& error) {
         throw GameConfigurationException(fileName, fmt::format("the text is not JSON ({})", error.what()));
     }
     if (!json.is_object())

@@ -13,8 +13,8 @@
 #include "contracts/data/user_save_data.h"
 #include "contracts/screens/user_level_status.h"
 #include "data/save/save_json.h"
-#include "platform/engine/json_text.h"
 #include "platform/json/json_fields.h"
+#include "platform/json/json_text.h"
 
 // The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
 // object of entries {"LevelStatus": 1..7, "SaveData": the game's record}, in this member order and in the order
@@ -40,8 +40,8 @@ struct UserSaveDataJson {
     static std::shared_ptr<Save> Parse(std::string_view text, std::string_view source) {
         Json root;
         try {
-            root = engine::ParseJsonText<Json>(text);
-        } catch (const engine::JsonSyntaxError& error) {
+            root = json::ParseText<Json>(text);
+        } catch (const json::SyntaxError& error) {
             throw Fail(source, error.what());
         }
         try {

@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine/json_text.h"
 #include "platform/engine/paths.h"
+#include "platform/json/json_text.h"
 
 namespace engine {
 
@@ -69,8 +69,8 @@ nlohmann::json DataAssets::ParseFile(const std::string& file) {
     if (readError != 0)
         throw DataAssetError(file, "", fmt::format("cannot be read: {}", std::strerror(readError)));
     try {
-        return ParseJsonText(text);
-    } catch (const JsonSyntaxError& error) {
+        return json::ParseText(text);
+    } catch (const json::SyntaxError& error) {
         throw DataAssetError(file, "", error.what());
     }
 }

@@ -9,31 +9,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_fields.h"
+
 // Reading JSON text whose content must stay out of messages. The library's own parse errors quote the text they
 // read ("last read: '…'"), which may be a secret of a configuration file or a player's save; these name the line,
 // the column and the member being read instead.
 
-namespace engine {
+namespace json {
 
-// A text that is not JSON. Line() and Column() count from 1; Pointer() is the JSON pointer of the member being read
-// when the text broke off ("" at the top level); Reason() is the library's description without any of the text.
-class JsonSyntaxError : public std::runtime_error {
+// A text that is not JSON. Line() and Column() count from 1; Path() is the member being read when the text broke
+// off, in the field reader's notation (`levels[2].id`; empty at the top level); Reason() is the library's
+// description without any of the text.
+class SyntaxError : public std::runtime_error {
 public:
-    JsonSyntaxError(std::size_t line, std::size_t column, std::string pointer, std::string reason);
+    SyntaxError(std::size_t line, std::size_t column, std::string path, std::string reason);
 
     std::size_t Line() const noexcept { return line_; }
     std::size_t Column() const noexcept { return column_; }
-    const std::string& Pointer() const noexcept { return pointer_; }
+    const std::string& Path() const noexcept { return path_; }
     const std::string& Reason() const noexcept { return reason_; }
 
 private:
     std::size_t line_;
     std::size_t column_;
-    std::string pointer_;
+    std::string path_;
     std::string reason_;
 };
 
-namespace json_text_detail {
+namespace text_detail {
 
 // One open object or array, and where inside it the reader is.
 struct Level {
@@ -43,8 +46,8 @@ struct Level {
     std::size_t count = 0;  // elements begun so far in an array
 };
 
-// The JSON pointer of the position `levels` describe.
-std::string PointerOf(const std::vector<Level>& levels);
+// The path of the position `levels` describe.
+std::string PathOf(const std::vector<Level>& levels);
 
 [[noreturn]] void Raise(std::string_view text, std::size_t position, const std::vector<Level>& levels,
                         const nlohmann::detail::exception& error);
@@ -135,16 +138,16 @@ private:
     BasicJson* slot_ = nullptr;
 };
 
-}  // namespace json_text_detail
+}  // namespace text_detail
 
-// The JSON value of `text`, as BasicJson::parse gives it; a text that is not JSON raises JsonSyntaxError.
-template <class BasicJson = nlohmann::json>
-BasicJson ParseJsonText(std::string_view text) {
-    json_text_detail::DomBuilder<BasicJson> builder(text);
+// The JSON value of `text`, as BasicJson::parse gives it; a text that is not JSON raises SyntaxError.
+template <AnyJson BasicJson = nlohmann::json>
+BasicJson ParseText(std::string_view text) {
+    text_detail::DomBuilder<BasicJson> builder(text);
     bool parsed = false;
     try {
         parsed = BasicJson::sax_parse(text, &builder);
-    } catch (const JsonSyntaxError&) {
+    } catch (const SyntaxError&) {
         throw;
     } catch (const nlohmann::detail::exception&) {
         builder.Unknown(text.size());
@@ -154,4 +157,4 @@ BasicJson ParseJsonText(std::string_view text) {
     return std::move(builder.Root());
 }
 
-}  // namespace engine
+}  // namespace json

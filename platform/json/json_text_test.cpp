@@ -1,4 +1,4 @@
-#include "platform/engine/json_text.h"
+#include "platform/json/json_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,33 +9,33 @@
 
 namespace {
 
-TEST(EngineJsonText, ReadsWhatTheLibraryReads) {
+TEST(JsonText, ReadsWhatTheLibraryReads) {
     const std::string text =
         R"({"b": [1, -2, 3.5, [true, null]], "a": {"x": "y", "x": "z"}, "c": 18446744073709551615})";
-    EXPECT_EQ(engine::ParseJsonText(text), nlohmann::json::parse(text));
-    const auto ordered = engine::ParseJsonText<nlohmann::ordered_json>(text);
+    EXPECT_EQ(json::ParseText(text), nlohmann::json::parse(text));
+    const auto ordered = json::ParseText<nlohmann::ordered_json>(text);
     EXPECT_EQ(ordered, nlohmann::ordered_json::parse(text));
     EXPECT_EQ(ordered.begin().key(), "b");
-    EXPECT_EQ(engine::ParseJsonText("  42 "), nlohmann::json(42));
+    EXPECT_EQ(json::ParseText("  42 "), nlohmann::json(42));
 }
 
 struct Broken {
     std::string text;
     std::size_t line;
     std::size_t column;
-    std::string pointer;
+    std::string path;
 };
 
-TEST(EngineJsonText, ASyntaxErrorNamesLineColumnAndMemberButNeverTheText) {
+TEST(JsonText, ASyntaxErrorNamesLineColumnAndMemberButNeverTheText) {
     const Broken cases[] = {
-        {R"({"token": "s3cr3t)", 1, 18, "/token"},
-        {R"({"a": [1, s3cr3t]})", 1, 11, "/a/1"},
-        {"{\n  \"a\": 1,\n  \"b\": {\"c\": tru3s3cr3t}\n}", 3, 17, "/b/c"},
-        {R"([[1], [2, s3cr3t]])", 1, 11, "/1/1"},
-        {R"({"k": "v" "s3cr3t"})", 1, 18, "/k"},
-        {"{\"k\": \"s3cr3t\xC3\x28\"}", 1, 15, "/k"},
+        {R"({"token": "s3cr3t)", 1, 18, "token"},
+        {R"({"a": [1, s3cr3t]})", 1, 11, "a[1]"},
+        {"{\n  \"a\": 1,\n  \"b\": {\"c\": tru3s3cr3t}\n}", 3, 17, "b.c"},
+        {R"([[1], [2, s3cr3t]])", 1, 11, "[1][1]"},
+        {R"({"k": "v" "s3cr3t"})", 1, 18, "k"},
+        {"{\"k\": \"s3cr3t\xC3\x28\"}", 1, 15, "k"},
         {"{\"s3cr3t\xff\": 1}", 1, 9, ""},
-        {R"({"n": 12345s3cr3t})", 1, 12, "/n"},
+        {R"({"n": 12345s3cr3t})", 1, 12, "n"},
         {"", 1, 1, ""},
     };
     for (const Broken& c : cases) {
@@ -48,13 +48,13 @@ TEST(EngineJsonText, ASyntaxErrorNamesLineColumnAndMemberButNeverTheText) {
         }
         // The library's own message quotes what it read: the reason for this reader.
         try {
-            (void)engine::ParseJsonText(c.text);
+            (void)json::ParseText(c.text);
             ADD_FAILURE() << "parsed";
-        } catch (const engine::JsonSyntaxError& error) {
+        } catch (const json::SyntaxError& error) {
             EXPECT_EQ(error.Line(), c.line);
             EXPECT_EQ(error.Column(), c.column);
             EXPECT_THAT(library, ::testing::HasSubstr(fmt::format("at line {}, column {}:", c.line, c.column)));
-            EXPECT_EQ(error.Pointer(), c.pointer);
+            EXPECT_EQ(error.Path(), c.path);
             EXPECT_THAT(error.what(), ::testing::Not(::testing::HasSubstr("s3c")));
             EXPECT_THAT(error.what(),
                         ::testing::StartsWith(fmt::format("parse error at line {}, column {}", c.line, c.column)));
@@ -63,12 +63,12 @@ TEST(EngineJsonText, ASyntaxErrorNamesLineColumnAndMemberButNeverTheText) {
     }
 }
 
-TEST(EngineJsonText, ANumberTooLargeIsNotQuoted) {
+TEST(JsonText, ANumberTooLargeIsNotQuoted) {
     try {
-        (void)engine::ParseJsonText<nlohmann::ordered_json>(R"({"n": 98765e999})");
+        (void)json::ParseText<nlohmann::ordered_json>(R"({"n": 98765e999})");
         FAIL() << "parsed";
-    } catch (const engine::JsonSyntaxError& error) {
-        EXPECT_EQ(error.Pointer(), "/n");
+    } catch (const json::SyntaxError& error) {
+        EXPECT_EQ(error.Path(), "n");
         EXPECT_EQ(error.Reason(), "a number is too large to read");
         EXPECT_THAT(error.what(), ::testing::Not(::testing::HasSubstr("98765")));
     }

@@ -1,19 +1,17 @@
-#include "platform/engine/json_text.h"
+#include "platform/json/json_text.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "platform/engine/log.h"
-
-namespace engine {
+namespace json {
 
 namespace {
 
-std::string Describe(std::size_t line, std::size_t column, const std::string& pointer, const std::string& reason) {
-    if (pointer.empty())
+std::string Describe(std::size_t line, std::size_t column, const std::string& path, const std::string& reason) {
+    if (path.empty())
         return fmt::format("parse error at line {}, column {}: {}", line, column, reason);
-    return fmt::format("parse error at line {}, column {}, in \"{}\": {}", line, column, pointer, reason);
+    return fmt::format("parse error at line {}, column {}, in {}: {}", line, column, path, reason);
 }
 
 // The library's description of the problem, without its tag, its position and, above all, without the text it
@@ -51,60 +49,45 @@ std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::si
     return {line, std::max<std::size_t>(column, 1)};
 }
 
-std::string Escape(std::string_view token) {
-    std::string escaped;
-    for (const char c : token) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 }  // namespace
 
-JsonSyntaxError::JsonSyntaxError(std::size_t line, std::size_t column, std::string pointer, std::string reason)
-    : std::runtime_error(Describe(line, column, pointer, reason)),
+SyntaxError::SyntaxError(std::size_t line, std::size_t column, std::string path, std::string reason)
+    : std::runtime_error(Describe(line, column, path, reason)),
       line_(line),
       column_(column),
-      pointer_(std::move(pointer)),
+      path_(std::move(path)),
       reason_(std::move(reason)) {}
 
-namespace json_text_detail {
+namespace text_detail {
 
-std::string PointerOf(const std::vector<Level>& levels) {
-    std::string pointer;
+std::string PathOf(const std::vector<Level>& levels) {
+    std::string path;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         const Level& level = levels[i];
         if (level.isObject) {
             if (!level.hasKey)
                 break;
-            pointer += "/" + Escape(level.key);
+            path = JoinPath(path, MemberPath(level.key));
         } else {
             // An outer array's current element is the open one inside it; the innermost is reading its next one.
             const bool innermost = i + 1 == levels.size();
-            pointer += "/" + std::to_string(innermost ? level.count : level.count - 1);
+            path = JoinPath(path, IndexPath(innermost ? level.count : level.count - 1));
         }
     }
-    // Member names may hold anything; they go into messages.
-    return Printable(pointer);
+    return path;
 }
 
 void Raise(std::string_view text, std::size_t position, const std::vector<Level>& levels,
            const nlohmann::detail::exception& error) {
     const auto [line, column] = LineAndColumn(text, position);
-    throw JsonSyntaxError(line, column, PointerOf(levels), ReasonOf(error));
+    throw SyntaxError(line, column, PathOf(levels), ReasonOf(error));
 }
 
 void RaiseUnknown(std::string_view text, std::size_t position, const std::vector<Level>& levels) {
     const auto [line, column] = LineAndColumn(text, position);
-    throw JsonSyntaxError(line, column, PointerOf(levels), "the text is not valid JSON");
+    throw SyntaxError(line, column, PathOf(levels), "the text is not valid JSON");
 }
 
-}  // namespace json_text_detail
+}  // namespace text_detail
 
-}  // namespace engine
+}  // namespace json
