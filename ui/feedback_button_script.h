@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "contracts/ui/click_stream.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/component.h"
 #include "platform/engine/graphics.h"
@@ -17,10 +18,11 @@ namespace ui {
 
 // The interface kit's standard button. A press fires the press animation's `pressed` trigger (and plays the
 // optional click sound); the click the rest of the game sees is the animation entering its pressed-over state,
-// so the player always sees the button react before anything changes.
+// so the player always sees the button react before anything changes. Consumers of its clicks take it as an
+// IClickStream (a scene binds it under that contract), so they do not depend on the component.
 //
 // Header-only on purpose: folders that only subscribe to clicks use it without linking this one.
-class FeedbackButtonScript : public engine::Behaviour {
+class FeedbackButtonScript : public engine::Behaviour, public IClickStream {
 public:
     using DispatcherType = GeneratedEventDispatcher::ButtonFeedbackAC::ButtonFeedbackACDispatcher;
     using ReceiverType = GeneratedParameterManipulation::ButtonFeedbackAC::ButtonFeedbackACReceiver;
@@ -38,7 +40,7 @@ public:
 
     // One value per entry into the pressed-over state; hot, never completes. Usable before the button's object
     // is active, since the dispatcher's subject exists as soon as the dispatcher does.
-    rx::Observable<rx::Unit> OnClickAsObservable() const {
+    [[nodiscard]] rx::Observable<rx::Unit> OnClickAsObservable() const override {
         return ClickDispatcher()->BaseLayerDummyFeedbackPressedOverEnterSubject.AsObservable();
     }
 

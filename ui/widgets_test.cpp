@@ -9,8 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "contracts/ui/click_stream.h"
 #include "framework/exceptions.h"
 #include "framework/scene_components.h"
+#include "platform/di/injection.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/audio.h"
 #include "platform/engine/canvas.h"
@@ -169,6 +171,40 @@ TEST(UiFeedbackButton, ButtonWithoutDispatcherWhoseAnimatorIsElsewhereWarnsOnceN
                   "FeedbackButtonScript on 'PlayButton': Dispatcher is not set and the animator is on "
                   "'PlayButtonVisual', so no click will be reported (set Dispatcher to the dispatcher of the "
                   "animator's object)"});
+}
+
+// Knows the button only as a click stream.
+class ClickCounter : public engine::Behaviour {
+public:
+    int count = 0;
+
+protected:
+    void Start() override {
+        engine::AddTo(clicks_->OnClickAsObservable().Subscribe([this](rx::Unit) { ++count; }), *this);
+    }
+
+private:
+    DI_INJECT(di::WithId(clicks_, "Menu/PlayButton"))
+    std::shared_ptr<IClickStream> clicks_;
+};
+
+TEST(UiFeedbackButton, ASceneBindsItAsAClickStreamUnderItsIdentifier) {
+    engine::testing::EngineScope engine;
+    std::shared_ptr<FeedbackButtonScript> play;
+    std::shared_ptr<ClickCounter> counter;
+    engine.scenes.RegisterScene(1, "Menu", [&](engine::SceneBuilder& scene) {
+        // Inactive: the button's clicks work before it starts, and it has no press animation here.
+        auto object = scene.CreateObject("Play");
+        object->SetActive(false);
+        play = object->AddComponent<FeedbackButtonScript>();
+        scene.Bind<IClickStream>(play, "Menu/PlayButton");
+        counter = scene.CreateObject("Counter")->AddComponent<ClickCounter>();
+    });
+    engine.scenes.LoadScene(1);
+    engine.Step();
+    play->PressedOverEntered();
+    play->PressedOverEntered();
+    EXPECT_EQ(counter->count, 2);
 }
 
 // --- Progress bars ---------------------------------------------------------------------------------------------
