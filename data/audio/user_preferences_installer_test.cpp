@@ -13,6 +13,7 @@
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/rewarded_ad_source_type.h"
 #include "contracts/screens/want_to_show_interstitial_stream.h"
+#include "contracts/ui/click_stream.h"
 #include "data/audio/audio_exposer.h"
 #include "data/preferences/testing/preference_fakes.h"
 #include "data/preferences/user_account_and_preferences_controller.h"
@@ -22,7 +23,6 @@
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
-#include "ui/feedback_button_script.h"
 
 namespace data {
 namespace {
@@ -43,8 +43,18 @@ std::size_t CountOf(const AudioSource& source, Kind kind) {
                                                   [kind](const AudioSource::Request& r) { return r.kind == kind; }));
 }
 
-// The menus, the two sources and the mixer, with the advertising layer and the listed click buttons played by
-// hand; the preferences controller is the real one, on a store of its own.
+// A menu button as the switch streams know it.
+class FakeClickStream final : public ui::IClickStream {
+public:
+    rx::Observable<rx::Unit> OnClickAsObservable() const override { return clicks_.AsObservable(); }
+    void Click() { clicks_.OnNext(rx::Unit{}); }
+
+private:
+    rx::Subject<rx::Unit> clicks_;
+};
+
+// The menus, the two sources and the mixer, with the advertising layer, the menu buttons and the listed click
+// buttons played by hand; the preferences controller is the real one, on a store of its own.
 class DataAudioToggles : public ::testing::Test {
 protected:
     DataAudioToggles() {
@@ -56,8 +66,7 @@ protected:
         exposer->AudioMixer = mixer;
         for (const char* menu : {"OptionsMenu", "PauseMenu"}) {
             for (const char* name : {"ToggleMusicButton", "ToggleSoundEffectsButton", "ToggleVibrationsButton"})
-                buttons[std::string(menu) + "/" + name] =
-                    game->CreateChild(name)->AddComponent<ui::FeedbackButtonScript>();
+                buttons[std::string(menu) + "/" + name] = std::make_shared<FakeClickStream>();
         }
         for (const char* name : {"VibrationsFront", "MusicFront", "SoundEffectsFront"})
             fronts[name] = game->CreateChild(name)->AddComponent<engine::CanvasGroup>();
@@ -70,7 +79,7 @@ protected:
         container.Bind<AudioSource>().FromInstance(soundEffects).WithId("Game/MainSoundEffectsAudioSource");
         container.Bind<AudioExposer>().FromInstance(exposer);
         for (const auto& [id, button] : buttons)
-            container.Bind<ui::FeedbackButtonScript>().FromInstance(button).WithId(id);
+            container.Bind<ui::IClickStream>().FromInstance(button).WithId(id);
         for (const auto& [name, front] : fronts)
             container.Bind<engine::CanvasGroup>().FromInstance(front).WithId("OptionsMenu/" + name);
         for (const auto& [name, icon] : icons)
@@ -100,7 +109,7 @@ protected:
         return source;
     }
 
-    void Click(const std::string& id) { buttons.at(id)->PressedOverEntered(); }
+    void Click(const std::string& id) { buttons.at(id)->Click(); }
     float Volume(std::string_view parameter) const { return mixer->GetFloat(parameter).value(); }
 
     engine::testing::EngineScope engine;
@@ -111,7 +120,7 @@ protected:
     std::shared_ptr<AudioSource> music;
     std::shared_ptr<AudioSource> soundEffects;
     std::shared_ptr<AudioExposer> exposer;
-    std::map<std::string, std::shared_ptr<ui::FeedbackButtonScript>> buttons;
+    std::map<std::string, std::shared_ptr<FakeClickStream>> buttons;
     std::map<std::string, std::shared_ptr<engine::CanvasGroup>> fronts;
     std::map<std::string, std::shared_ptr<engine::SceneObject>> icons;
     std::vector<std::shared_ptr<SubjectStream<rx::IObservable<rx::Unit>>>> clickButtons = {

@@ -1,29 +1,18 @@
 #include "data/audio/want_to_toggle_streams.h"
 
+#include "platform/rx/rx.h"
+
 namespace data {
 
-namespace {
-
-template <class TRequest>
-rx::Observable<TRequest> RequestPerClick(const ui::FeedbackButtonScript& optionsMenuButton,
-                                         const ui::FeedbackButtonScript& pauseMenuButton) {
-    return optionsMenuButton.OnClickAsObservable().Merge(pauseMenuButton.OnClickAsObservable()).Select([](rx::Unit) {
-        return TRequest{};
-    });
+template <class TSwitch>
+rx::Observable<typename TSwitch::Request> WantToToggleStream<TSwitch>::Describe() {
+    return optionsMenuButton_->OnClickAsObservable()
+        .Merge(pauseMenuButton_->OnClickAsObservable())
+        .Select([](rx::Unit) { return typename TSwitch::Request{}; });
 }
 
-}  // namespace
-
-rx::Observable<WantToToggleMusic> WantToToggleMusicStream::Describe() {
-    return RequestPerClick<WantToToggleMusic>(*optionsMenuButton, *pauseMenuButton);
-}
-
-rx::Observable<WantToToggleSoundEffects> WantToToggleSoundEffectsStream::Describe() {
-    return RequestPerClick<WantToToggleSoundEffects>(*optionsMenuButton, *pauseMenuButton);
-}
-
-rx::Observable<WantToToggleVibrations> WantToToggleVibrationsStream::Describe() {
-    return RequestPerClick<WantToToggleVibrations>(*optionsMenuButton, *pauseMenuButton);
-}
+template class WantToToggleStream<MusicSwitch>;
+template class WantToToggleStream<SoundEffectsSwitch>;
+template class WantToToggleStream<VibrationsSwitch>;
 
 }  // namespace data
