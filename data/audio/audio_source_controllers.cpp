@@ -1,57 +1,37 @@
 #include "data/audio/audio_source_controllers.h"
 
+#include "platform/rx/rx.h"
+
 namespace data {
 
-namespace {
-
-// Every full-screen advertisement request (interstitial or rewarded) as one stream.
-rx::Observable<rx::Unit> AdvertisementRequests(
-    const std::shared_ptr<screens::IWantToShowInterstitialStream>& interstitials,
-    const std::shared_ptr<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>>& rewarded) {
-    return rx::From(interstitials).Merge(rx::From(rewarded).AsUnitObservable());
-}
-
-// Every result of those requests, whatever its outcome.
-rx::Observable<rx::Unit> AdvertisementResults(
-    const std::shared_ptr<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>>& rewarded,
-    const std::shared_ptr<ads::IAdInterstitialResultStream>& interstitials) {
-    return rx::From(rewarded).AsUnitObservable().Merge(rx::From(interstitials).AsUnitObservable());
-}
-
-}  // namespace
-
-void MusicAudioSourceController::InitializeController() {
-    Disposable->Add(
-        AdvertisementRequests(wantToShowInterstitialStream, wantToShowRewardedStream).Subscribe([this](rx::Unit) {
-            audioSource->SetEnabled(false);
-        }));
-    Disposable->Add(
-        AdvertisementResults(adRewardedResultStream, adInterstitialResultStream).Subscribe([this](rx::Unit) {
-            audioSource->SetEnabled(userAccountAndPreferencesController->MusicToggled().Value().Toggled);
-        }));
-    Disposable->Add(rx::From(musicToggledStream).Subscribe([this](const MusicToggled& music) {
-        audioSource->SetEnabled(music.Toggled);
-        audioExposer->SetMusicEnabled(music.Toggled);
+template <class TSource>
+void AudioSourceController<TSource>::InitializeController() {
+    // Every full-screen advertisement request (interstitial or rewarded) silences the source...
+    Disposable->Add(rx::From(wantToShowInterstitialStream_)
+                        .Merge(rx::From(wantToShowRewardedStream_).AsUnitObservable())
+                        .Subscribe([this](rx::Unit) { audioSource_->SetEnabled(false); }));
+    // ...and every result of those requests, whatever its outcome, gives it back to the switch.
+    Disposable->Add(rx::From(adRewardedResultStream_)
+                        .AsUnitObservable()
+                        .Merge(rx::From(adInterstitialResultStream_).AsUnitObservable())
+                        .Subscribe([this](rx::Unit) {
+                            audioSource_->SetEnabled(TSource::Switch(*userAccountAndPreferencesController_).Toggled);
+                        }));
+    Disposable->Add(rx::From(toggledStream_).Subscribe([this](const typename TSource::Toggled& toggled) {
+        audioSource_->SetEnabled(toggled.Toggled);
+        TSource::Expose(*audioExposer_, toggled.Toggled);
     }));
 }
+
+template class AudioSourceController<MusicSource>;
+template class AudioSourceController<SoundEffectsSource>;
 
 void SoundEffectsAudioSourceController::InitializeController() {
-    Disposable->Add(
-        AdvertisementRequests(wantToShowInterstitialStream, wantToShowRewardedStream).Subscribe([this](rx::Unit) {
-            audioSource->SetEnabled(false);
-        }));
-    Disposable->Add(
-        AdvertisementResults(adRewardedResultStream, adInterstitialResultStream).Subscribe([this](rx::Unit) {
-            audioSource->SetEnabled(userAccountAndPreferencesController->SoundEffectsToggled().Value().Toggled);
-        }));
-    Disposable->Add(rx::From(soundEffectsToggledStream).Subscribe([this](const SoundEffectsToggled& soundEffects) {
-        audioSource->SetEnabled(soundEffects.Toggled);
-        audioExposer->SetSoundEffectEnabled(soundEffects.Toggled);
-    }));
-    for (const auto& button : buttons) {
+    AudioSourceController::InitializeController();
+    for (const auto& button : buttons_) {
         Disposable->Add(rx::From(button).Subscribe([this](rx::Unit) {
-            if (audioSource->Enabled())
-                audioSource->Play();
+            if (Source().Enabled())
+                Source().Play();
         }));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "contracts/ads/ad_show_streams.h"
@@ -12,62 +13,77 @@
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/engine/audio.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
 
 namespace data {
 
-// The game's music source follows the music switch, and is silenced while a full-screen advertisement is asked
+// One of the game's audio sources follows its switch, and is silenced while a full-screen advertisement is asked
 // for or shown: each interstitial or rewarded request disables it, each of their results puts it back to the
-// switch. The switch itself also drives the mixer's music volume. Switching music off disables the source before
-// the mixer fades, so it goes quiet at once; the fade is heard only when music comes on.
-class MusicAudioSourceController final : public framework::AbstractController {
+// switch. The switch itself also drives the mixer's volume of that source. `TSource` names the switch's record,
+// the source's identifier, and how to read the switch and tell the mixer.
+template <class TSource>
+class AudioSourceController : public framework::AbstractController {
 public:
     using Contracts = di::Contracts<>;
 
 protected:
     void InitializeController() override;
 
+    engine::AudioSource& Source() const { return *audioSource_; }
+
 private:
-    DI_INJECT(di::WithId(audioSource, "Game/MainMusicAudioSource"), musicToggledStream,
-              userAccountAndPreferencesController, wantToShowInterstitialStream, wantToShowRewardedStream,
-              adRewardedResultStream, adInterstitialResultStream, audioExposer)
-    std::shared_ptr<engine::AudioSource> audioSource;
-    std::shared_ptr<rx::IObservable<MusicToggled>> musicToggledStream;
-    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
-    std::shared_ptr<screens::IWantToShowInterstitialStream> wantToShowInterstitialStream;
-    std::shared_ptr<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>> wantToShowRewardedStream;
-    std::shared_ptr<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>> adRewardedResultStream;
-    std::shared_ptr<ads::IAdInterstitialResultStream> adInterstitialResultStream;
-    std::shared_ptr<AudioExposer> audioExposer;
+    DI_INJECT(di::WithId(audioSource_, TSource::AudioSourceId), toggledStream_, userAccountAndPreferencesController_,
+              wantToShowInterstitialStream_, wantToShowRewardedStream_, adRewardedResultStream_,
+              adInterstitialResultStream_, audioExposer_)
+    std::shared_ptr<engine::AudioSource> audioSource_;
+    std::shared_ptr<rx::IObservable<typename TSource::Toggled>> toggledStream_;
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController_;
+    std::shared_ptr<screens::IWantToShowInterstitialStream> wantToShowInterstitialStream_;
+    std::shared_ptr<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>> wantToShowRewardedStream_;
+    std::shared_ptr<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>> adRewardedResultStream_;
+    std::shared_ptr<ads::IAdInterstitialResultStream> adInterstitialResultStream_;
+    std::shared_ptr<AudioExposer> audioExposer_;
 };
 
-// The same for the sound-effect source and switch (the mixer's sound-effect volume changes at once). It also
-// plays the shared click sound, from its start, for every click of the listed buttons while the source is
-// enabled: not while sound effects are off or an advertisement is on.
+// Switching music off disables the source before the mixer fades, so it goes quiet at once; the fade is heard
+// only when music comes on.
+struct MusicSource {
+    using Toggled = MusicToggled;
+    static constexpr std::string_view AudioSourceId = "Game/MainMusicAudioSource";
+    static const Toggled& Switch(IUserAccountAndPreferencesController& preferences) {
+        return preferences.MusicToggled().Value();
+    }
+    static void Expose(AudioExposer& exposer, bool enabled) { exposer.SetMusicEnabled(enabled); }
+};
+
+// The mixer's sound-effect volume changes at once.
+struct SoundEffectsSource {
+    using Toggled = SoundEffectsToggled;
+    static constexpr std::string_view AudioSourceId = "Game/MainSoundEffectsAudioSource";
+    static const Toggled& Switch(IUserAccountAndPreferencesController& preferences) {
+        return preferences.SoundEffectsToggled().Value();
+    }
+    static void Expose(AudioExposer& exposer, bool enabled) { exposer.SetSoundEffectEnabled(enabled); }
+};
+
+// Compiled once, in audio_source_controllers.cpp.
+extern template class AudioSourceController<MusicSource>;
+extern template class AudioSourceController<SoundEffectsSource>;
+
+class MusicAudioSourceController final : public AudioSourceController<MusicSource> {};
+
+// The sound-effect source also plays the shared click sound, from its start, for every click of the listed
+// buttons while the source is enabled: not while sound effects are off or an advertisement is on.
 //
 // The listed buttons are bound as their click streams, each an observable of empty values under
 // "Game/MainSoundEffectsButton".
-class SoundEffectsAudioSourceController final : public framework::AbstractController {
-public:
-    using Contracts = di::Contracts<>;
-
+class SoundEffectsAudioSourceController final : public AudioSourceController<SoundEffectsSource> {
 protected:
     void InitializeController() override;
 
 private:
-    DI_INJECT(di::WithId(audioSource, "Game/MainSoundEffectsAudioSource"), soundEffectsToggledStream,
-              userAccountAndPreferencesController, wantToShowInterstitialStream, wantToShowRewardedStream,
-              adRewardedResultStream, adInterstitialResultStream, audioExposer,
-              di::WithId(buttons, "Game/MainSoundEffectsButton"))
-    std::shared_ptr<engine::AudioSource> audioSource;
-    std::shared_ptr<rx::IObservable<SoundEffectsToggled>> soundEffectsToggledStream;
-    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
-    std::shared_ptr<screens::IWantToShowInterstitialStream> wantToShowInterstitialStream;
-    std::shared_ptr<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>> wantToShowRewardedStream;
-    std::shared_ptr<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>> adRewardedResultStream;
-    std::shared_ptr<ads::IAdInterstitialResultStream> adInterstitialResultStream;
-    std::shared_ptr<AudioExposer> audioExposer;
-    std::vector<std::shared_ptr<rx::IObservable<rx::Unit>>> buttons;
+    DI_INJECT_WITH_BASE(AudioSourceController<SoundEffectsSource>, di::WithId(buttons_, "Game/MainSoundEffectsButton"))
+    std::vector<std::shared_ptr<rx::IObservable<rx::Unit>>> buttons_;
 };
 
 }  // namespace data
