@@ -6,7 +6,6 @@
 #include "platform/engine/scene.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/screen.h"
-#include "platform/rx/rx.h"
 
 namespace framework {
 
@@ -52,12 +51,7 @@ engine::Routine FakeLoadingAutoLoadNextSceneScript::LoadNextScene() {
 // --- SafeZoneScript --------------------------------------------------------------------------------------------
 
 void SafeZoneScript::Awake() {
-    for (const auto& canvas : GetComponentsInParent<engine::Canvas>(true)) {
-        if (canvas->IsRootCanvas()) {
-            rootCanvas = canvas;
-            break;
-        }
-    }
+    rootCanvas = FindRootCanvas(*this);
     if (noContainerVersion)
         safeAreaProvider = std::make_shared<framework::ScreenSafeAreaProvider>();
     // Reported once here; the frame updates go on with what there is.
@@ -76,33 +70,16 @@ void SafeZoneScript::Start() {
         return;
     if (!bannerVisibilityStream)
         throw MissingSceneReferenceException("SafeZoneScript", ObjectName(*this), "bannerVisibilityStream");
-    engine::AddTo(rx::From(bannerVisibilityStream).Subscribe([this](bool visible) {
-        // Cleared so that the next frame applies the safe area again, with or without the banner's room.
-        lastSafeArea = engine::Rect{};
-        bannerIsVisible = visible;
-    }),
-                  *this);
+    engine::AddTo(FollowBanner(bannerVisibilityStream, bannerIsVisible, lastSafeArea), *this);
 }
 
 void SafeZoneScript::Update() {
     if (!safeAreaProvider)
         return;
     const engine::Rect area = safeAreaProvider->SafeArea();
-
-    if (const auto mask = rectMask2D.Lock()) {
-        const auto root = rootCanvas.Lock();
-        if (root && !root->Enabled()) {
-            mask->SetEnabled(false);
-        } else {
-            const engine::Rect wholeScreen{0.0f, 0.0f, ScreenWidth(), ScreenHeight()};
-            mask->SetEnabled(area != wholeScreen);
-        }
-    }
-
-    if (area == lastSafeArea)
-        return;
-    lastSafeArea = area;
-    ApplySafeArea(area);
+    FitSafeAreaMask(rectMask2D, rootCanvas, area);
+    if (TakeNewSafeArea(area, lastSafeArea))
+        ApplySafeArea(area);
 }
 
 void SafeZoneScript::ApplySafeArea(const engine::Rect& area) {
@@ -110,24 +87,17 @@ void SafeZoneScript::ApplySafeArea(const engine::Rect& area) {
     const float height = ScreenHeight();
     const auto rect = rectTransform.Lock();
     if (rect) {
-        rect->SetAnchorMin({area.x / width, area.y / height});
-        rect->SetAnchorMax({(area.x + area.width) / width, (area.y + area.height) / height});
+        const SafeAreaAnchors anchors = AnchorsOf(area);
+        rect->SetAnchorMin(anchors.min);
+        rect->SetAnchorMax(anchors.max);
     }
     // The authored layout scaled so that it fits the safe area rather than the whole screen.
     if (const auto scaler = canvasScaler.Lock()) {
         scaler->SetReferenceResolution(
             {originalReferenceResolution.x / area.width * width, originalReferenceResolution.y / area.height * height});
     }
-    if (rect) {
-        // With a centred pivot this raises the lower edge by the banner's height and keeps the upper edge.
-        if (bannerIsVisible) {
-            rect->SetAnchoredPosition({0.0f, BannerMinSize / 2.0f});
-            rect->SetSizeDelta({0.0f, -BannerMinSize});
-        } else {
-            rect->SetAnchoredPosition(glm::vec2(0.0f));
-            rect->SetSizeDelta(glm::vec2(0.0f));
-        }
-    }
+    if (rect)
+        ApplyBannerAllowance(*rect, bannerIsVisible);
 }
 
 void SafeZoneScript::RemapReferences(const engine::ReferenceMap& map) {
@@ -158,28 +128,22 @@ void SafeZoneMarginsScript::Awake() {
 }
 
 void SafeZoneMarginsScript::Update() {
-    if (!safeAreaProvider)
-        return;
-    const engine::Rect area = safeAreaProvider->SafeArea();
-    if (area == lastSafeArea)
-        return;
-    lastSafeArea = area;
-    ApplySafeArea(area);
+    if (safeAreaProvider && TakeNewSafeArea(safeAreaProvider->SafeArea(), lastSafeArea))
+        ApplySafeArea(lastSafeArea);
 }
 
 void SafeZoneMarginsScript::ApplySafeArea(const engine::Rect& area) {
-    const float width = ScreenWidth();
-    const float height = ScreenHeight();
     const auto place = [](const engine::Ref<engine::RectTransform>& ref, glm::vec2 min, glm::vec2 max) {
         if (const auto rect = ref.Lock()) {
             rect->SetAnchorMin(min);
             rect->SetAnchorMax(max);
         }
     };
-    place(topRectTransform, {0.0f, (area.y + area.height) / height}, {1.0f, 1.0f});
-    place(bottomRectTransform, {0.0f, 0.0f}, {1.0f, area.y / height});
-    place(leftRectTransform, {0.0f, 0.0f}, {area.x / width, 1.0f});
-    place(rightRectTransform, {(area.x + area.width) / width, 0.0f}, {1.0f, 1.0f});
+    const SafeAreaAnchors safe = AnchorsOf(area);
+    place(topRectTransform, {0.0f, safe.max.y}, {1.0f, 1.0f});
+    place(bottomRectTransform, {0.0f, 0.0f}, {1.0f, safe.min.y});
+    place(leftRectTransform, {0.0f, 0.0f}, {safe.min.x, 1.0f});
+    place(rightRectTransform, {safe.max.x, 0.0f}, {1.0f, 1.0f});
 }
 
 void SafeZoneMarginsScript::RemapReferences(const engine::ReferenceMap& map) {

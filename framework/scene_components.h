@@ -10,6 +10,7 @@
 
 #include "framework/banner_visibility_stream.h"
 #include "framework/exceptions.h"
+#include "framework/safe_area_layout.h"
 #include "framework/safe_area_provider.h"
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
@@ -71,7 +72,7 @@ private:
 class SafeZoneScript : public engine::Behaviour {
 public:
     // The banner's allowance, in canvas units.
-    static constexpr float BannerMinSize = 60.0f;
+    static constexpr float BannerMinSize = BannerAllowance;
 
     SafeZoneScript() = default;
     SafeZoneScript(const SafeZoneScript&) = default;

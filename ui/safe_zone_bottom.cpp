@@ -6,21 +6,13 @@
 #include <utility>
 
 #include "framework/exceptions.h"
+#include "framework/safe_area_layout.h"
 #include "platform/engine/screen.h"
 #include "ui/scene_reference.h"
 
 namespace ui {
 
 namespace {
-
-// The first root canvas among the canvases above the component, inactive ones included.
-std::shared_ptr<engine::Canvas> FindRoot(const engine::Component& component) {
-    for (const auto& canvas : component.GetComponentsInParent<engine::Canvas>(true)) {
-        if (canvas->IsRootCanvas())
-            return canvas;
-    }
-    return nullptr;
-}
 
 // A quotient only when the denominator is a positive number; otherwise the caller keeps what it had.
 bool Divide(float numerator, float denominator, float& result) {
@@ -35,7 +27,7 @@ bool Divide(float numerator, float denominator, float& result) {
 // --- SafeZoneBottom --------------------------------------------------------------------------------------------
 
 void SafeZoneBottom::Awake() {
-    rootCanvas = FindRoot(*this);
+    rootCanvas = framework::FindRootCanvas(*this);
     if (!rootCanvas)
         throw framework::MissingSceneReferenceException("SafeZoneBottom", OwnerName(*this), "rootCanvas");
     if (ownSafeAreaProvider)
@@ -55,39 +47,25 @@ void SafeZoneBottom::Start() {
         return;
     if (!bannerVisibilityStream)
         throw framework::MissingSceneReferenceException("SafeZoneBottom", OwnerName(*this), "bannerVisibilityStream");
-    engine::AddTo(rx::From(bannerVisibilityStream).Subscribe([this](bool visible) {
-        bannerIsVisible = visible;
-        // Forces the next frame to apply the safe area again, with or without the banner's room.
-        lastSafeArea = engine::Rect{};
-    }),
-                  Owner());
+    // For the life of the object, not only of the component.
+    engine::AddTo(framework::FollowBanner(bannerVisibilityStream, bannerIsVisible, lastSafeArea), Owner());
 }
 
 void SafeZoneBottom::Update() {
     if (!safeAreaProvider)
         return;
     const engine::Rect area = safeAreaProvider->SafeArea();
-    if (const auto mask = rectMask2D.Lock()) {
-        const auto root = rootCanvas.Lock();
-        if (root && !root->Enabled()) {
-            mask->SetEnabled(false);
-        } else {
-            const engine::Rect wholeScreen{0.0f, 0.0f, static_cast<float>(engine::Screen::Width()),
-                                           static_cast<float>(engine::Screen::Height())};
-            mask->SetEnabled(area != wholeScreen);
-        }
-    }
-    if (area == lastSafeArea)
-        return;
-    lastSafeArea = area;
-    ApplySafeArea(area);
+    framework::FitSafeAreaMask(rectMask2D, rootCanvas, area);
+    if (framework::TakeNewSafeArea(area, lastSafeArea))
+        ApplySafeArea(area);
 }
 
 void SafeZoneBottom::ApplySafeArea(const engine::Rect& area) {
     const float width = static_cast<float>(engine::Screen::Width());
     const float height = static_cast<float>(engine::Screen::Height());
     const auto rect = RequireSceneReference(rectTransform, *this, "SafeZoneBottom", "rectTransform");
-    rect->SetAnchorMin({area.x / width, area.y / height});
+    // The upper anchor stays as the scene set it.
+    rect->SetAnchorMin(framework::AnchorsOf(area).min);
 
     if (const auto scaler = canvasScaler.Lock()) {
         // The unsafe height is taken off twice, which leaves the authored layout room at both ends.
@@ -97,14 +75,7 @@ void SafeZoneBottom::ApplySafeArea(const engine::Rect& area) {
         scaler->SetReferenceResolution(resolution);
     }
 
-    // With the pivot at the centre this raises the bottom edge by the banner's height and keeps the top.
-    if (bannerIsVisible) {
-        rect->SetAnchoredPosition({0.0f, BannerMinSize / 2.0f});
-        rect->SetSizeDelta({0.0f, -BannerMinSize});
-    } else {
-        rect->SetAnchoredPosition(glm::vec2(0.0f));
-        rect->SetSizeDelta(glm::vec2(0.0f));
-    }
+    framework::ApplyBannerAllowance(*rect, bannerIsVisible);
 }
 
 void SafeZoneBottom::RemapReferences(const engine::ReferenceMap& map) {
@@ -235,7 +206,7 @@ BasicWorkAround::Hierarchy BasicWorkAround::Above() const {
 }
 
 void BasicWorkAround::Awake() {
-    rootCanvas = FindRoot(*this);
+    rootCanvas = framework::FindRootCanvas(*this);
     if (!rootCanvas)
         throw framework::MissingSceneReferenceException(ComponentName(), OwnerName(*this), "rootCanvas");
     watched = Above();

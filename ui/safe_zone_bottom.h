@@ -8,6 +8,7 @@
 
 #include "contracts/data/localization_manager.h"
 #include "framework/banner_visibility_stream.h"
+#include "framework/safe_area_layout.h"
 #include "platform/di/injection.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/canvas.h"
@@ -27,7 +28,7 @@ namespace ui {
 // Fits a bottom-anchored panel into the safe area and leaves room for the advertising banner while it shows.
 class SafeZoneBottom : public engine::Behaviour {
 public:
-    static constexpr float BannerMinSize = 60.0f;
+    static constexpr float BannerMinSize = framework::BannerAllowance;
 
     SafeZoneBottom() = default;
     SafeZoneBottom(const SafeZoneBottom&) = default;
