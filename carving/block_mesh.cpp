@@ -152,28 +152,12 @@ std::int32_t SurfaceTargetSearch::FindBest(const glm::vec3& blockVertex) const {
     }
     const double margin = kMarginPerUnit * std::max(largestValue_, LargestComponent(blockVertex)) + 1e-30;
 
-    std::int32_t stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const BoxTree::Node& node = tree_.nodes[static_cast<std::size_t>(stack[--top])];
-        if (Cut(node, blockVertex, margin, best >= 0, bestSqrDistance))
-            continue;
-        if (node.Leaf()) {
-            for (std::int32_t k = node.first; k < node.first + node.count; ++k)
-                TestEntry(k, blockVertex, best, bestSqrDistance);
-            continue;
-        }
-        // The nearer child is searched first, so that the best tightens early.
-        if (BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.low)], blockVertex) <=
-            BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.high)], blockVertex)) {
-            stack[top++] = node.high;
-            stack[top++] = node.low;
-        } else {
-            stack[top++] = node.low;
-            stack[top++] = node.high;
-        }
-    }
+    tree_.WalkNearestFirst(
+        blockVertex,
+        [&](std::int32_t, const BoxTree::Node& node) {
+            return Cut(node, blockVertex, margin, best >= 0, bestSqrDistance);
+        },
+        [&](std::int32_t k) { TestEntry(k, blockVertex, best, bestSqrDistance); });
     return best;
 }
 

@@ -35,9 +35,47 @@ struct BoxTree {
     // Squared distance from p to the box, in double: every float input is exact there.
     static double SqrDistance(const Node& node, const glm::vec3& p);
 
+    // The walk of the nearest-point searches, nearest first from the root. A node for which skip(index, node) is
+    // true is passed over with everything below it; visit(k) sees each entry k (point order[k]) of every leaf
+    // reached, in order; of an inner node's children the one whose box is nearer to p is walked first, the low
+    // one on a tie. A search prunes with the best it has found so far, so this order is what makes it fast.
+    template <class TSkip, class TVisit>
+    void WalkNearestFirst(const glm::vec3& p, TSkip&& skip, TVisit&& visit) const;
+
 private:
     std::int32_t BuildNode(std::span<const glm::vec3> points, std::int32_t parent, std::int32_t begin,
                            std::int32_t end);
 };
+
+template <class TSkip, class TVisit>
+void BoxTree::WalkNearestFirst(const glm::vec3& p, TSkip&& skip, TVisit&& visit) const {
+    if (nodes.empty())
+        return;
+    // Each node taken off pushes its two children, so the stack holds at most one more entry than the tree is
+    // deep; median splits keep that near log2(points / 8), far below this size.
+    std::int32_t stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const std::int32_t n = stack[--top];
+        const Node& node = nodes[static_cast<std::size_t>(n)];
+        if (skip(n, node))
+            continue;
+        if (node.Leaf()) {
+            for (std::int32_t k = node.first; k < node.first + node.count; ++k)
+                visit(k);
+            continue;
+        }
+        // The nearer child last on the stack, so that it is walked first.
+        if (SqrDistance(nodes[static_cast<std::size_t>(node.low)], p) <=
+            SqrDistance(nodes[static_cast<std::size_t>(node.high)], p)) {
+            stack[top++] = node.high;
+            stack[top++] = node.low;
+        } else {
+            stack[top++] = node.low;
+            stack[top++] = node.high;
+        }
+    }
+}
 
 }  // namespace carving

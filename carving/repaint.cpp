@@ -162,39 +162,23 @@ public:
     std::int32_t Nearest(const glm::vec3& from) const {
         std::int32_t best = -1;
         float bestDistance = 0.0f;
-        std::int32_t stack[128];
-        int top = 0;
-        stack[top++] = 0;
-        while (top > 0) {
-            const std::int32_t n = stack[--top];
-            const BoxTree::Node& node = tree_.nodes[static_cast<std::size_t>(n)];
-            if (left_[static_cast<std::size_t>(n)] == 0 || (best >= 0 && Farther(node, from, bestDistance)))
-                continue;
-            if (node.Leaf()) {
-                for (std::int32_t k = node.first; k < node.first + node.count; ++k) {
-                    const std::int32_t v = tree_.order[static_cast<std::size_t>(k)];
-                    if (alive_[static_cast<std::size_t>(v)] == 0)
-                        continue;
-                    const float d = SqrDistance(positions_[static_cast<std::size_t>(v)], from);
-                    if (best < 0 || d < bestDistance ||
-                        (d == bestDistance &&
-                         ranks_[static_cast<std::size_t>(v)] > ranks_[static_cast<std::size_t>(best)])) {
-                        best = v;
-                        bestDistance = d;
-                    }
+        tree_.WalkNearestFirst(
+            from,
+            [&](std::int32_t n, const BoxTree::Node& node) {
+                return left_[static_cast<std::size_t>(n)] == 0 || (best >= 0 && Farther(node, from, bestDistance));
+            },
+            [&](std::int32_t k) {
+                const std::int32_t v = tree_.order[static_cast<std::size_t>(k)];
+                if (alive_[static_cast<std::size_t>(v)] == 0)
+                    return;
+                const float d = SqrDistance(positions_[static_cast<std::size_t>(v)], from);
+                if (best < 0 || d < bestDistance ||
+                    (d == bestDistance &&
+                     ranks_[static_cast<std::size_t>(v)] > ranks_[static_cast<std::size_t>(best)])) {
+                    best = v;
+                    bestDistance = d;
                 }
-                continue;
-            }
-            // The nearer child last on the stack, so that it is searched first.
-            if (BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.low)], from) <=
-                BoxTree::SqrDistance(tree_.nodes[static_cast<std::size_t>(node.high)], from)) {
-                stack[top++] = node.high;
-                stack[top++] = node.low;
-            } else {
-                stack[top++] = node.low;
-                stack[top++] = node.high;
-            }
-        }
+            });
         return best;
     }
 
