@@ -119,33 +119,18 @@ struct Terminal {
     std::exception_ptr error;
 };
 
-template <class T>
-class SubjectCore final : public ISubject<T>, public std::enable_shared_from_this<SubjectCore<T>> {
+// What both subject cores share: their observers, and the end they reached, which every observer that comes
+// later receives at once. TCore is the core itself, so that subscriptions hold it weakly.
+template <class T, class TCore>
+class SubjectCoreBase : public ISubject<T>, public std::enable_shared_from_this<TCore> {
 public:
-    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
-        if (terminal_.stopped) {
-            if (terminal_.error) {
-                observer->OnError(terminal_.error);
-            } else {
-                observer->OnCompleted();
-            }
-            return Disposable::Empty();
-        }
-        auto entry = observers_.Add(std::move(observer));
-        return std::make_shared<ListSubscription<SubjectCore, T>>(this->weak_from_this(), entry);
-    }
-    void OnNext(const T& value) override {
-        if (terminal_.stopped)
-            return;
-        ObserverList<T>::Next(observers_.Current(), value);
-    }
-    void OnError(std::exception_ptr error) override {
+    void OnError(std::exception_ptr error) final {
         if (terminal_.stopped)
             return;
         terminal_ = Terminal{true, error};
         ObserverList<T>::Error(observers_.TakeAll(), error);
     }
-    void OnCompleted() override {
+    void OnCompleted() final {
         if (terminal_.stopped)
             return;
         terminal_ = Terminal{true, nullptr};
@@ -155,22 +140,9 @@ public:
     bool HasObservers() const { return observers_.Count() > 0; }
     bool IsStopped() const { return terminal_.stopped; }
 
-private:
-    ObserverList<T> observers_;
-    Terminal terminal_;
-};
-
-template <class T>
-class ReplaySubjectCore final : public ISubject<T>, public std::enable_shared_from_this<ReplaySubjectCore<T>> {
-public:
-    explicit ReplaySubjectCore(std::optional<std::size_t> bufferSize) : bufferSize_(bufferSize) {}
-
-    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
-        // Replay from a copy: an observer may emit into this subject while it is being caught up.
-        std::vector<T> replay(buffer_.begin(), buffer_.end());
-        Terminal terminal = terminal_;
-        for (const auto& value : replay)
-            observer->OnNext(value);
+protected:
+    // The observer joins, or receives `terminal` at once when the subject has ended there.
+    [[nodiscard]] Subscription Attach(ObserverPtr<T> observer, const Terminal& terminal) {
         if (terminal.stopped) {
             if (terminal.error) {
                 observer->OnError(terminal.error);
@@ -180,10 +152,41 @@ public:
             return Disposable::Empty();
         }
         auto entry = observers_.Add(std::move(observer));
-        return std::make_shared<ListSubscription<ReplaySubjectCore, T>>(this->weak_from_this(), entry);
+        return std::make_shared<ListSubscription<TCore, T>>(this->weak_from_this(), entry);
+    }
+
+    ObserverList<T> observers_;
+    Terminal terminal_;
+};
+
+template <class T>
+class SubjectCore final : public SubjectCoreBase<T, SubjectCore<T>> {
+public:
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        return this->Attach(std::move(observer), this->terminal_);
     }
     void OnNext(const T& value) override {
-        if (terminal_.stopped)
+        if (this->terminal_.stopped)
+            return;
+        ObserverList<T>::Next(this->observers_.Current(), value);
+    }
+};
+
+template <class T>
+class ReplaySubjectCore final : public SubjectCoreBase<T, ReplaySubjectCore<T>> {
+public:
+    explicit ReplaySubjectCore(std::optional<std::size_t> bufferSize) : bufferSize_(bufferSize) {}
+
+    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
+        // Replay from a copy: an observer may emit into this subject while it is being caught up.
+        std::vector<T> replay(buffer_.begin(), buffer_.end());
+        Terminal terminal = this->terminal_;
+        for (const auto& value : replay)
+            observer->OnNext(value);
+        return this->Attach(std::move(observer), terminal);
+    }
+    void OnNext(const T& value) override {
+        if (this->terminal_.stopped)
             return;
         if (bufferSize_ && *bufferSize_ == 0) {
             // nothing is kept
@@ -192,41 +195,21 @@ public:
             if (bufferSize_ && buffer_.size() > *bufferSize_)
                 buffer_.pop_front();
         }
-        ObserverList<T>::Next(observers_.Current(), value);
+        ObserverList<T>::Next(this->observers_.Current(), value);
     }
-    void OnError(std::exception_ptr error) override {
-        if (terminal_.stopped)
-            return;
-        terminal_ = Terminal{true, error};
-        ObserverList<T>::Error(observers_.TakeAll(), error);
-    }
-    void OnCompleted() override {
-        if (terminal_.stopped)
-            return;
-        terminal_ = Terminal{true, nullptr};
-        ObserverList<T>::Completed(observers_.TakeAll());
-    }
-    void Unsubscribe(const std::shared_ptr<typename ObserverList<T>::Entry>& entry) { observers_.Remove(entry); }
-    bool HasObservers() const { return observers_.Count() > 0; }
 
 private:
     std::optional<std::size_t> bufferSize_;
     std::deque<T> buffer_;
-    ObserverList<T> observers_;
-    Terminal terminal_;
 };
 
-}  // namespace detail
-
-// A plain subject: observers receive only values emitted after they subscribed; once ended, a late
-// observer receives the end at once. Holds its state in a shared core, so pipelines built from it stay
-// valid whoever owns the subject.
-template <class T>
-class Subject final : public ISubject<T> {
+// What a subject's owner holds: a handle on its shared core, so that pipelines built from the subject stay valid
+// whoever owns it.
+template <class T, class TCore>
+class SubjectHandle : public ISubject<T> {
 public:
-    Subject() : core_(std::make_shared<detail::SubjectCore<T>>()) {}
-    Subject(const Subject&) = delete;
-    Subject& operator=(const Subject&) = delete;
+    SubjectHandle(const SubjectHandle&) = delete;
+    SubjectHandle& operator=(const SubjectHandle&) = delete;
 
     [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
         return core_->Subscribe(std::move(observer));
@@ -248,43 +231,33 @@ public:
     ObserverPtr<T> AsObserver() const { return core_; }
     bool HasObservers() const { return core_->HasObservers(); }
 
+protected:
+    explicit SubjectHandle(std::shared_ptr<TCore> core) : core_(std::move(core)) {}
+
 private:
-    std::shared_ptr<detail::SubjectCore<T>> core_;
+    std::shared_ptr<TCore> core_;
+};
+
+}  // namespace detail
+
+// A plain subject: observers receive only values emitted after they subscribed; once ended, a late
+// observer receives the end at once.
+template <class T>
+class Subject final : public detail::SubjectHandle<T, detail::SubjectCore<T>> {
+public:
+    Subject() : detail::SubjectHandle<T, detail::SubjectCore<T>>(std::make_shared<detail::SubjectCore<T>>()) {}
 };
 
 // A subject that hands every new observer the last `bufferSize` values (every value when unbounded) and,
 // once ended, the end.
 template <class T>
-class ReplaySubject final : public ISubject<T> {
+class ReplaySubject final : public detail::SubjectHandle<T, detail::ReplaySubjectCore<T>> {
+    using Handle = detail::SubjectHandle<T, detail::ReplaySubjectCore<T>>;
+
 public:
-    ReplaySubject() : core_(std::make_shared<detail::ReplaySubjectCore<T>>(std::nullopt)) {}
+    ReplaySubject() : Handle(std::make_shared<detail::ReplaySubjectCore<T>>(std::nullopt)) {}
     explicit ReplaySubject(std::size_t bufferSize)
-        : core_(std::make_shared<detail::ReplaySubjectCore<T>>(bufferSize)) {}
-    ReplaySubject(const ReplaySubject&) = delete;
-    ReplaySubject& operator=(const ReplaySubject&) = delete;
-
-    [[nodiscard]] Subscription Subscribe(ObserverPtr<T> observer) override {
-        return core_->Subscribe(std::move(observer));
-    }
-    void OnNext(const T& value) override {
-        auto core = core_;
-        core->OnNext(value);
-    }
-    void OnError(std::exception_ptr error) override {
-        auto core = core_;
-        core->OnError(error);
-    }
-    void OnCompleted() override {
-        auto core = core_;
-        core->OnCompleted();
-    }
-
-    Observable<T> AsObservable() const { return Observable<T>(core_); }
-    ObserverPtr<T> AsObserver() const { return core_; }
-    bool HasObservers() const { return core_->HasObservers(); }
-
-private:
-    std::shared_ptr<detail::ReplaySubjectCore<T>> core_;
+        : Handle(std::make_shared<detail::ReplaySubjectCore<T>>(bufferSize)) {}
 };
 
 // A value that can be read and watched: a new observer first receives the current value.
