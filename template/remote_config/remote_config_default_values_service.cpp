@@ -1,7 +1,8 @@
 #include "template/remote_config/remote_config_default_values_service.h"
 
-#include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "framework/di_container_extensions.h"
 #include "template/remote_config/remote_config_keys.h"
@@ -11,60 +12,61 @@ namespace baselode {
 namespace {
 
 using data::RemoteConfigDefaultValue;
+using Keys = RemoteConfigKeys;
 using Service = RemoteConfigDefaultValuesService;
 
-RemoteConfigDefaultValue Text(std::string_view value) {
-    return std::string(value);
-}
-RemoteConfigDefaultValue Int(std::int32_t value) {
-    return value;
-}
-RemoteConfigDefaultValue Double(double value) {
-    return value;
-}
-RemoteConfigDefaultValue Bool(bool value) {
-    return value;
+struct Row {
+    std::string_view key;
+    RemoteConfigDefaultValue value;
+};
+
+// The template's values of the game's first 35 keys, in the game's order.
+std::span<const Row> Table() {
+    static const Row table[] = {
+        {Keys::MissionsConfiguration, std::string(Service::MissionsConfigurationJson)},
+        {Keys::SoftCurrencyWelcomePack, 10},
+        {Keys::RateApplicationReminderFrequency, 20},
+        {Keys::RateApplicationMinEndGameCount, 10},
+        {Keys::AdBannerPauseEnabled, false},
+        {Keys::AdBannerLevelsEnabled, true},
+        {Keys::AdBannerSplashEnabled, true},
+        {Keys::AdBannerOptionsEnabled, true},
+        {Keys::AdBannerRewardedEnabled, false},
+        {Keys::AdBannerInGameEnabled, false},
+        {Keys::AdBannerEndGameEnabled, true},
+        {Keys::NotificationReminder1Minutes, 720},
+        {Keys::NotificationReminder2Minutes, 1440},
+        {Keys::NotificationReminder3Minutes, 2880},
+        {Keys::NotificationReminder4Minutes, 4320},
+        {Keys::NotificationReminder5Minutes, 10080},
+        {Keys::NotificationReminder6Minutes, 14400},
+        {Keys::AdInterstitialMinLevelToShow, 5},
+        {Keys::AdInterstitialEndGameToSplashEnabled, true},
+        {Keys::AdInterstitialEndGameToInGameRetryEnabled, true},
+        {Keys::AdInterstitialEndGameToInGameNextEnabled, true},
+        {Keys::AdInterstitialInGameToSplashEnabled, true},
+        {Keys::AdInterstitialInGameToPauseEnabled, false},
+        {Keys::AdInterstitialInGameToEndGameEnabled, false},
+        {Keys::AdInterstitialLevelsToSplashEnabled, false},
+        {Keys::AdInterstitialLoadingToSplashEnabled, false},
+        {Keys::AdInterstitialOptionsToSplashEnabled, false},
+        {Keys::AdInterstitialPauseToInGameResumeEnabled, false},
+        {Keys::AdInterstitialPauseToInGameRetryEnabled, true},
+        {Keys::AdInterstitialPauseToSplashEnabled, false},
+        {Keys::AdInterstitialSplashToInGameEnabled, false},
+        {Keys::AdInterstitialSplashToOptionsEnabled, false},
+        {Keys::AdInterstitialSplashToLevelEnabled, false},
+        {Keys::AdInterstitialMinDelay, 30.0},
+        {Keys::AdInterstitialMaxAttemptsInDelay, 3},
+    };
+    return table;
 }
 
 }  // namespace
 
 RemoteConfigDefaultValuesService::RemoteConfigDefaultValuesService() {
-    data::RemoteConfigDefaultValues& values = defaultsValues_;
-    values.Add(RemoteConfigKeys::MissionsConfiguration, Text(Service::MissionsConfigurationJson));
-    values.Add(RemoteConfigKeys::SoftCurrencyWelcomePack, Int(10));
-    values.Add(RemoteConfigKeys::RateApplicationReminderFrequency, Int(20));
-    values.Add(RemoteConfigKeys::RateApplicationMinEndGameCount, Int(10));
-    values.Add(RemoteConfigKeys::AdBannerPauseEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdBannerLevelsEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdBannerSplashEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdBannerOptionsEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdBannerRewardedEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdBannerInGameEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdBannerEndGameEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::NotificationReminder1Minutes, Int(720));
-    values.Add(RemoteConfigKeys::NotificationReminder2Minutes, Int(1440));
-    values.Add(RemoteConfigKeys::NotificationReminder3Minutes, Int(2880));
-    values.Add(RemoteConfigKeys::NotificationReminder4Minutes, Int(4320));
-    values.Add(RemoteConfigKeys::NotificationReminder5Minutes, Int(10080));
-    values.Add(RemoteConfigKeys::NotificationReminder6Minutes, Int(14400));
-    values.Add(RemoteConfigKeys::AdInterstitialMinLevelToShow, Int(5));
-    values.Add(RemoteConfigKeys::AdInterstitialEndGameToSplashEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdInterstitialEndGameToInGameRetryEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdInterstitialEndGameToInGameNextEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdInterstitialInGameToSplashEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdInterstitialInGameToPauseEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialInGameToEndGameEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialLevelsToSplashEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialLoadingToSplashEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialOptionsToSplashEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialPauseToInGameResumeEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialPauseToInGameRetryEnabled, Bool(true));
-    values.Add(RemoteConfigKeys::AdInterstitialPauseToSplashEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialSplashToInGameEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialSplashToOptionsEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialSplashToLevelEnabled, Bool(false));
-    values.Add(RemoteConfigKeys::AdInterstitialMinDelay, Double(30.0));
-    values.Add(RemoteConfigKeys::AdInterstitialMaxAttemptsInDelay, Int(3));
+    for (const Row& row : Table())
+        defaultsValues_.Add(row.key, row.value);
 }
 
 void RemoteConfigInstaller::InstallBindings() {
