@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/debug_assert.h"
+
 namespace carving {
 
 // A bounding-box tree over points for the searches that must give the answer of a full scan: leaves of at most
@@ -53,7 +55,8 @@ void BoxTree::WalkNearestFirst(const glm::vec3& p, TSkip&& skip, TVisit&& visit)
         return;
     // Each node taken off pushes its two children, so the stack holds at most one more entry than the tree is
     // deep; median splits keep that near log2(points / 8), far below this size.
-    std::int32_t stack[128];
+    constexpr int kStackSize = 128;
+    std::int32_t stack[kStackSize];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
@@ -66,6 +69,7 @@ void BoxTree::WalkNearestFirst(const glm::vec3& p, TSkip&& skip, TVisit&& visit)
                 visit(k);
             continue;
         }
+        TESS_DEBUG_ASSERT(top + 2 <= kStackSize, "the box tree is deeper than its walk's stack");
         // The nearer child last on the stack, so that it is walked first.
         if (SqrDistance(nodes[static_cast<std::size_t>(node.low)], p) <=
             SqrDistance(nodes[static_cast<std::size_t>(node.high)], p)) {
