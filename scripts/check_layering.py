@@ -36,11 +36,8 @@ ALLOWED = {
               "gameplay", "template"],
 }
 
-# What tests may reach beyond their folder's own allowance: scenes built in tests use the interface kit's
-# components, and the records' tests read them through the catalogue.
-TEST_EXTRA = {
-    "data": ["ui"],
-}
+# What tests may reach beyond their folder's own allowance (none so far: tests follow their folder's row).
+TEST_EXTRA = {}
 
 # Folders whose targets are declared by tess_module and whose DEPS are checked.
 MODULES = [unit for unit in ALLOWED if unit not in ("app", "bench")]

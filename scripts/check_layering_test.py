@@ -12,6 +12,9 @@ import check_layering  # noqa: E402
 
 class LayeringCheck(unittest.TestCase):
     def setUp(self):
+        self.saved_extra = dict(check_layering.TEST_EXTRA)
+        check_layering.TEST_EXTRA.clear()
+        check_layering.TEST_EXTRA["data"] = ["ui"]  # a test-only allowance, as a folder may have
         self.folder = tempfile.TemporaryDirectory()
         self.root = self.folder.name
         self.write("platform/CMakeLists.txt", "tess_module(platform DEPS fmt::fmt)\n")
@@ -26,6 +29,8 @@ class LayeringCheck(unittest.TestCase):
 
     def tearDown(self):
         self.folder.cleanup()
+        check_layering.TEST_EXTRA.clear()
+        check_layering.TEST_EXTRA.update(self.saved_extra)
 
     def write(self, relative, text):
         path = os.path.join(self.root, relative)
