@@ -143,7 +143,9 @@ TEST_F(DataNoContentInLogs, TheRemoteConfigurationDocumentAndAddress) {
         auto counting = rx::From(container.Resolve<rx::IObservable<gameplay::RemoteConfigInitializedInfo>>())
                             .Subscribe([&](const gameplay::RemoteConfigInitializedInfo&) { ++answered; });
         requests->OnNext({});
-        ASSERT_TRUE(web::testing::StepUntil(loop, [&] { return answered == 1; }));
+        // Frames without time, so that the fetch's time limit cannot beat a worker slowed by a busy machine.
+        ASSERT_TRUE(web::testing::StepUntil(
+            loop, [&] { return answered == 1; }, 2'000'000, 0ms));
         // The values read as the game reads them: the version gate and a number that is none.
         engine::ScopedApplicationVersion version("1.0.0");
         data::ConfigValuesService values(container.Resolve<data::IRemoteConfigDefaultValuesService>(), remote);

@@ -26,13 +26,15 @@
 namespace web::testing {
 
 // Steps frames of the virtual clock until `done()` holds, yielding the thread between frames so the worker
-// runs; false when the bound on frames was reached first. Never sleeps.
+// runs; false when the bound on frames was reached first. Never sleeps. Frames of `frameTime` 0 let a worker
+// finish however long it takes in real time without any engine timer running out first.
 template <class Done>
-bool StepUntil(engine::FrameLoop& loop, Done done, int maxFrames = 2'000'000) {
+bool StepUntil(engine::FrameLoop& loop, Done done, int maxFrames = 2'000'000,
+               std::chrono::milliseconds frameTime = std::chrono::milliseconds(10)) {
     for (int i = 0; i < maxFrames; ++i) {
         if (done())
             return true;
-        loop.Step(std::chrono::milliseconds(10));
+        loop.Step(frameTime);
         std::this_thread::yield();
     }
     return done();
