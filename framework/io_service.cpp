@@ -99,6 +99,15 @@ std::pair<int, std::string> CreateTemporary(const fs::path& target, const std::s
     Fail(EEXIST, path, "write");
 }
 
+// Makes a rename in `target`'s folder durable. The rename has happened whatever this says, so a folder that
+// cannot be synced is no failure.
+void SyncFolderOf(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.Get() >= 0)
+        ::fsync(directory.Get());
+}
+
 }  // namespace
 
 IoException::IoException(std::error_code code, std::string path, std::string_view action)
@@ -173,12 +182,31 @@ void IoService::WriteDataToFile(const std::string& data, const std::string& path
         Fail(errno, path, "write");
     temporary.Kept();
 
-    // Makes the rename itself durable. The new text is in place whatever this says, so a folder that cannot be
-    // synced is no failure of the write.
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.Get() >= 0)
-        ::fsync(directory.Get());
+    SyncFolderOf(target);
+}
+
+void IoService::MoveFile(const std::string& from, const std::string& to) {
+    if (HasNul(from) || from.empty())
+        Fail(from.empty() ? ENOENT : EINVAL, from, "move");
+    if (HasNul(to) || to.empty())
+        Fail(to.empty() ? ENOENT : EINVAL, to, "move");
+    struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0)
+        Fail(errno, from, "move");
+    if (S_ISDIR(info.st_mode))
+        Fail(EISDIR, from, "move");
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        Fail(errno, from, "move");
+    SyncFolderOf(fs::path(to));
+}
+
+void IoService::DeleteFile(const std::string& path) {
+    if (HasNul(path))
+        Fail(EINVAL, path, "delete");
+    if (path.empty())
+        return;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        Fail(errno, path, "delete");
 }
 
 }  // namespace framework

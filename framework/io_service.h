@@ -37,6 +37,12 @@ public:
     // so a failed or interrupted write leaves the previous content whole. The folder is not created; failures
     // raise IoException.
     virtual void WriteDataToFile(const std::string& data, const std::string& path) = 0;
+    // Renames the file at `from` to `to`, a path in the same folder, replacing a file there in one step: a reader
+    // finds the old file or the new one, never neither. The folder is synced afterwards. Failures raise
+    // IoException (a folder is not moved).
+    virtual void MoveFile(const std::string& from, const std::string& to) = 0;
+    // Removes the file; a file that is not there is no failure. Failures raise IoException.
+    virtual void DeleteFile(const std::string& path) = 0;
 };
 
 class IoService final : public IIoService {
@@ -46,6 +52,8 @@ public:
     bool FileExists(const std::string& path) override;
     std::string ReadFile(const std::string& path) override;
     void WriteDataToFile(const std::string& data, const std::string& path) override;
+    void MoveFile(const std::string& from, const std::string& to) override;
+    void DeleteFile(const std::string& path) override;
 };
 
 }  // namespace framework

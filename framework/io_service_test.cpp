@@ -54,6 +54,36 @@ TEST_F(FrameworkIoTest, WrittenTextReadsBackUnchangedAndIsStoredAsPlainUtf8) {
     }
 }
 
+TEST_F(FrameworkIoTest, AMovedFileReplacesItsTargetInOneStepAndADeletedOneIsGone) {
+    const std::string part = PathOf("legends.bundle.part");
+    const std::string target = PathOf("legends.bundle");
+    io.WriteDataToFile("old", target);
+    io.WriteDataToFile("new\0bytes"s, part);
+    io.MoveFile(part, target);
+    EXPECT_EQ(Bytes(target), "new\0bytes"s);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"legends.bundle"});
+
+    try {
+        io.MoveFile(part, target);
+        FAIL();
+    } catch (const framework::IoException& error) {
+        EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
+        EXPECT_EQ(error.Path(), part);
+        EXPECT_THAT(error.what(), HasSubstr("Cannot move"));
+    }
+    fs::create_directory(PathOf("folder"));
+    EXPECT_THROW(io.MoveFile(PathOf("folder"), PathOf("elsewhere")), framework::IoException);
+    EXPECT_THROW(io.MoveFile(target + "\0x"s, PathOf("x")), framework::IoException);
+    EXPECT_EQ(Bytes(target), "new\0bytes"s);
+
+    io.DeleteFile(target);
+    EXPECT_FALSE(io.FileExists(target));
+    // A file that is not there is no failure; a folder is.
+    io.DeleteFile(target);
+    EXPECT_THROW(io.DeleteFile(PathOf("folder")), framework::IoException);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"folder"});
+}
+
 TEST_F(FrameworkIoTest, OverwritingALongerFileLeavesExactlyTheNewTextAndItsPermissions) {
     const std::string path = PathOf("save.json");
     io.WriteDataToFile(std::string(4096, 'x'), path);

@@ -53,6 +53,19 @@ public:
         files[path] = text;
         writtenPaths.push_back(path);
     }
+
+    void MoveFile(const std::string& from, const std::string& to) override {
+        const auto found = files.find(from);
+        if (found == files.end())
+            throw framework::IoException(std::error_code(ENOENT, std::generic_category()), from, "move");
+        if (unwritable.contains(to))
+            throw framework::IoException(std::error_code(EACCES, std::generic_category()), from, "move");
+        std::string text = std::move(found->second);
+        files.erase(found);
+        files[to] = std::move(text);
+    }
+
+    void DeleteFile(const std::string& path) override { files.erase(path); }
 };
 
 using Level = ILevelConfiguration<levels::LevelConfigData>;
