@@ -158,10 +158,14 @@ std::string RealPath(const std::string& path) {
     return text;
 }
 
-// Reads the whole file of the read-only assets folder `folder`; on the worker thread. The path was checked by its
-// text already; here its real path must be inside the folder as well, so that a symbolic link cannot lead out of
-// it, and it must be a regular file: a FIFO would block the worker, and every later request with it.
-HttpResult ReadLocalFile(const std::string& path, const std::string& folder) {
+std::string TooLarge(std::uint64_t limit) {
+    return fmt::format("The response is larger than {} bytes", limit);
+}
+
+// Reads the whole file of the read-only assets folder `folder`, at most `maxBytes` of it; on the worker thread. The
+// path was checked by its text already; here its real path must be inside the folder as well, so that a symbolic link
+// cannot lead out of it, and it must be a regular file: a FIFO would block the worker, and every later request with it.
+HttpResult ReadLocalFile(const std::string& path, const std::string& folder, std::optional<std::uint64_t> maxBytes) {
     const auto cannotRead = [&](int error) {
         return Failure(fmt::format("Cannot read \"{}\": {}", engine::Printable(path), ErrnoText(error)));
     };
@@ -194,6 +198,10 @@ HttpResult ReadLocalFile(const std::string& path, const std::string& folder) {
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count > 0 && maxBytes && result.Body.size() + static_cast<std::size_t>(count) > *maxBytes) {
+                ::close(fd);
+                return Failure(TooLarge(*maxBytes));
+            }
             if (count > 0) {
                 result.Body.append(buffer, static_cast<std::size_t>(count));
             } else if (count == 0) {
@@ -346,22 +354,32 @@ private:
         std::shared_ptr<HttpRequest> request;
         CURL* easy = nullptr;
         std::string body;
+        bool tooLarge = false;
         char error[CURL_ERROR_SIZE] = {};
     };
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto* transfer = static_cast<Transfer*>(user);
+        const auto& limit = transfer->request->maxBodyBytes_;
+        if (limit && transfer->body.size() + size * count > *limit) {
+            transfer->tooLarge = true;
+            return 0;  // curl fails the transfer with a write error
+        }
         try {
             transfer->body.append(data, size * count);
         } catch (const std::bad_alloc&) {
-            return 0;  // curl fails the transfer with a write error
+            return 0;
         }
+        transfer->request->receivedBytes_.store(transfer->body.size());
         return size * count;
     }
 
-    // Aborts the transfer from inside curl as soon as the request is disposed.
-    static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Transfer*>(user)->request->IsCancelled() ? 1 : 0;
+    // Aborts the transfer from inside curl as soon as the request is disposed, and keeps the announced length.
+    static int OnProgress(void* user, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t) {
+        auto* transfer = static_cast<Transfer*>(user);
+        if (downloadTotal > 0)
+            transfer->request->expectedBytes_.store(static_cast<std::uint64_t>(downloadTotal));
+        return transfer->request->IsCancelled() ? 1 : 0;
     }
 
     void Run() {
@@ -409,7 +427,7 @@ private:
             return;
         }
         if (request->kind_ == HttpRequest::Kind::LocalFile) {
-            HttpResult result = ReadLocalFile(request->localPath_, request->assetsFolder_);
+            HttpResult result = ReadLocalFile(request->localPath_, request->assetsFolder_, request->maxBodyBytes_);
             Let(std::move(request), std::move(result));
             return;
         }
@@ -444,6 +462,8 @@ private:
         set(CURLOPT_NOPROGRESS, 0L);
         set(CURLOPT_XFERINFOFUNCTION, &ClientCore::OnProgress);
         set(CURLOPT_XFERINFODATA, static_cast<void*>(transfer.get()));
+        if (const auto& limit = transfer->request->maxBodyBytes_)
+            set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*limit));
         if (code == CURLE_OK) {
             const CURLMcode added = curl_multi_add_handle(multi_, easy);
             if (added != CURLM_OK) {
@@ -461,6 +481,8 @@ private:
     static HttpResult Outcome(Transfer& transfer, CURLcode code) {
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer.tooLarge))
+            return Failure(TooLarge(*transfer.request->maxBodyBytes_), status);
         if (code != CURLE_OK) {
             std::string text = transfer.error[0] != '\0' ? std::string(transfer.error) : curl_easy_strerror(code);
             return Failure(std::move(text), status, std::move(transfer.body));
@@ -503,8 +525,13 @@ private:
 // --- Request ---------------------------------------------------------------------------------------------------
 
 HttpRequest::HttpRequest(std::string url, std::shared_ptr<detail::MainThreadChannel> channel,
-                         std::weak_ptr<detail::ClientCore> core, std::chrono::milliseconds timeout)
-    : url_(std::move(url)), timeout_(timeout), channel_(std::move(channel)), core_(std::move(core)) {}
+                         std::weak_ptr<detail::ClientCore> core, std::chrono::milliseconds timeout,
+                         std::optional<std::uint64_t> maxBodyBytes)
+    : url_(std::move(url)),
+      timeout_(timeout),
+      maxBodyBytes_(maxBodyBytes),
+      channel_(std::move(channel)),
+      core_(std::move(core)) {}
 
 HttpRequest::~HttpRequest() = default;
 
@@ -512,6 +539,16 @@ const HttpResult& HttpRequest::Result() const {
     if (!done_)
         throw std::logic_error("HttpRequest::Result: the request has not finished");
     return result_;
+}
+
+float HttpRequest::DownloadProgress() const {
+    if (done_)
+        return 1.0f;
+    const std::uint64_t expected = expectedBytes_.load();
+    if (expected == 0)
+        return 0.0f;
+    const std::uint64_t received = std::min(receivedBytes_.load(), expected);
+    return static_cast<float>(static_cast<double>(received) / static_cast<double>(expected));
 }
 
 rx::Subscription HttpRequest::WhenDone(std::function<void(const HttpResult&)> callback) {
@@ -626,9 +663,9 @@ std::size_t HttpClient::TransfersInFlight() const {
     return core_->InFlight();
 }
 
-std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url) {
+std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& url, std::optional<std::uint64_t> maxBodyBytes) {
     auto channel = detail::MainThreadChannel::ForCurrentLoop();
-    std::shared_ptr<HttpRequest> request(new HttpRequest(url, channel, core_, timeout_));
+    std::shared_ptr<HttpRequest> request(new HttpRequest(url, channel, core_, timeout_, maxBodyBytes));
     request->sentInFrame_ = channel->FrameCount();
     try {
         if (std::any_of(url.begin(), url.end(), [](char c) {

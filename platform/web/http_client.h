@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ public:
     bool IsDisposed() const { return disposed_; }
     // The result; std::logic_error before IsDone().
     const HttpResult& Result() const;
+    // How much of the body has arrived, from 0 to 1: the bytes received over the length the server announced
+    // (0 while it announced none), 1 once the request is done. Read on the main thread; the worker updates it as
+    // the body comes in.
+    float DownloadProgress() const;
 
     // Calls `callback` once with the result, on the main thread in a later frame than this call, also when the
     // request is done already. Disposing the handle first forgets the callback. On a request that was disposed
@@ -121,7 +126,8 @@ private:
     };
 
     HttpRequest(std::string url, std::shared_ptr<detail::MainThreadChannel> channel,
-                std::weak_ptr<detail::ClientCore> core, std::chrono::milliseconds timeout);
+                std::weak_ptr<detail::ClientCore> core, std::chrono::milliseconds timeout,
+                std::optional<std::uint64_t> maxBodyBytes);
 
     // Any thread: hands the result to the main thread unless the request was cancelled.
     void Finish(HttpResult result);
@@ -136,12 +142,16 @@ private:
     std::string assetsFolder_;  // Kind::LocalFile: the folder it must stay in
     std::string refusal_;       // Kind::Refused
     const std::chrono::milliseconds timeout_;
+    const std::optional<std::uint64_t> maxBodyBytes_;
     const std::shared_ptr<detail::MainThreadChannel> channel_;
     const std::weak_ptr<detail::ClientCore> core_;
     std::int64_t sentInFrame_ = 0;
 
     // Read by the worker.
     std::atomic<bool> cancelled_{false};
+    // Written by the worker.
+    std::atomic<std::uint64_t> receivedBytes_{0};
+    std::atomic<std::uint64_t> expectedBytes_{0};
 
     // Main thread only.
     bool done_ = false;
@@ -167,8 +177,9 @@ public:
     // The process-wide client the program's services use; made at first use, shut down at exit.
     static HttpClient& Shared();
 
-    // Sends the request now. Main thread, with a frame loop running.
-    std::shared_ptr<HttpRequest> Get(const std::string& url);
+    // Sends the request now. Main thread, with a frame loop running. With `maxBodyBytes`, a response whose body
+    // is longer fails as it arrives ("The response is larger than N bytes"), before it fills the memory.
+    std::shared_ptr<HttpRequest> Get(const std::string& url, std::optional<std::uint64_t> maxBodyBytes = std::nullopt);
 
     // The cut-off of the whole transfer, taken by each request when it is made. Default 60 seconds.
     std::chrono::milliseconds Timeout() const { return timeout_; }

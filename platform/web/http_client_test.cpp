@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -351,6 +354,86 @@ TEST(HttpClientShutdown, UnfinishedRequestsFailWhenTheClientGoes) {
 TEST(HttpClientShutdown, GetNeedsAFrameLoop) {
     web::HttpClient client;
     EXPECT_THROW(client.Get("http://127.0.0.1/"), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+// Serves 4000 bytes at /body in four chunks of 1000, each sent once the test releases it.
+class ChunkServer {
+public:
+    ChunkServer() {
+        server_.Get("/body", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content_provider(4000, "application/octet-stream",
+                                          [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              std::unique_lock lock(mutex_);
+                                              released_.wait(lock, [&] { return stop_ || offset / 1000 < chunks_; });
+                                              if (stop_)
+                                                  return false;
+                                              const std::string chunk(1000, static_cast<char>('a' + offset / 1000));
+                                              sink.write(chunk.data(), chunk.size());
+                                              return true;
+                                          });
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();
+    }
+    ~ChunkServer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            ++chunks_;
+        }
+        released_.notify_all();
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/body"; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::size_t chunks_ = 0;
+    bool stop_ = false;
+};
+
+TEST(HttpClientProgress, ProgressFollowsTheBodyAndABodyBeyondTheCapFails) {
+    engine::ScopedVirtualTime time;
+    engine::FrameLoop loop;
+    web::HttpClient client;
+    ChunkServer server;
+    const auto request = client.Get(server.Url());
+    EXPECT_EQ(request->DownloadProgress(), 0.0f);
+    for (int chunk = 1; chunk <= 3; ++chunk) {
+        server.Release();
+        EXPECT_TRUE(YieldUntil([&] { return request->DownloadProgress() >= 0.25f * static_cast<float>(chunk); }));
+        EXPECT_FLOAT_EQ(request->DownloadProgress(), 0.25f * static_cast<float>(chunk));
+    }
+    server.Release();
+    EXPECT_TRUE(StepUntil(loop, [&] { return request->IsDone(); }));
+    EXPECT_EQ(request->DownloadProgress(), 1.0f);
+    EXPECT_EQ(request->Result().Body.size(), 4000u);
+
+    ChunkServer capped;
+    const auto refused = client.Get(capped.Url(), 3999);
+    for (int chunk = 0; chunk < 4; ++chunk)
+        capped.Release();
+    EXPECT_TRUE(StepUntil(loop, [&] { return refused->IsDone(); }));
+    EXPECT_FALSE(refused->Result().Succeeded);
+    EXPECT_EQ(refused->Result().Error, "The response is larger than 3999 bytes");
 }
 
 }  // namespace
