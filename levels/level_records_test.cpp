@@ -16,12 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "contracts/gameplay/startup_signals.h"
+#include "contracts/levels/asset_bundle_config.h"
 #include "contracts/levels/category_configuration_data.h"
+#include "contracts/levels/level_clicked_info.h"
 #include "contracts/levels/level_config_data.h"
+#include "contracts/levels/level_helpers.h"
 #include "data/catalogue/game_configuration_installer.h"
 #include "data/catalogue/game_configuration_json.h"
 #include "framework/di_container_extensions.h"
 #include "framework/web_request_services.h"
+#include "levels/testing/level_fixtures.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/paths.h"
@@ -86,6 +90,63 @@ TEST(LevelsRecords, AMemberOfTheWrongTypeIsNamedWithItsPlaceInTheFile) {
                 HasSubstr("game.json could not be read: levels[0].data.uvtex must be true or false, not a text"));
     EXPECT_THAT(parse(R"({"categories":[{"id":"A"}],"levels":[{"id":"L","cid":"A","data":{"bkgc":16777215}}]})"),
                 HasSubstr("levels[0].data.bkgc must be a text, not a number"));
+}
+
+TEST(LevelsRecords, CompletedMeansWinPerfectWhileEveryEntryCountsAsSaved) {
+    using screens::UserLevelStatus;
+    const auto catalogue = levels::testing::ParseCatalogue(R"({"version": "1",
+        "categories": [{"id": "A"}, {"id": "Empty"}],
+        "levels": [{"id": "a1", "cid": "A"}, {"id": "a2", "cid": "A"}, {"id": "a3", "cid": "A"}]})");
+    const auto save = levels::testing::MakeSave(
+        {{"a1", UserLevelStatus::WinPerfect}, {"a2", UserLevelStatus::Lose}, {"gone", UserLevelStatus::WinPerfect}});
+    const auto& levelsById = catalogue->LevelConfigurations();
+    EXPECT_TRUE(levels::LevelHelper::LevelIsCompleted(*levelsById.at("a1"), *save));
+    EXPECT_FALSE(levels::LevelHelper::LevelIsCompleted(*levelsById.at("a2"), *save));
+    EXPECT_FALSE(levels::LevelHelper::LevelIsCompleted(*levelsById.at("a3"), *save));
+    // The lost game and the level the catalogue lacks count as saved.
+    EXPECT_EQ(levels::LevelHelper::SavedLevelCount(save.get()), 3);
+    EXPECT_EQ(levels::LevelHelper::SavedLevelCount<levels::LevelSaveData>(nullptr), 0);
+
+    const auto& category = *catalogue->CategoryConfigurations().at("A");
+    EXPECT_EQ(levels::CategoryHelper::GetCategoryCompletedLevels(category, *save), 1);
+    EXPECT_FALSE(levels::CategoryHelper::IsCategoryCompleted(category, *save));
+    EXPECT_TRUE(levels::CategoryHelper::IsCategoryCompleted(*catalogue->CategoryConfigurations().at("Empty"), *save));
+    for (const auto status : {UserLevelStatus::Win1Star, UserLevelStatus::Win2Stars, UserLevelStatus::Win3Stars,
+                              UserLevelStatus::Locked, UserLevelStatus::Started}) {
+        const auto other = levels::testing::MakeSave({{"a1", status}});
+        EXPECT_FALSE(levels::LevelHelper::LevelIsCompleted(*levelsById.at("a1"), *other)) << static_cast<int>(status);
+    }
+    const auto all = levels::testing::MakeSave({{"a3", UserLevelStatus::WinPerfect},
+                                                {"a2", UserLevelStatus::WinPerfect},
+                                                {"a1", UserLevelStatus::WinPerfect}});
+    EXPECT_TRUE(levels::CategoryHelper::IsCategoryCompleted(category, *all));
+}
+
+TEST(LevelsRecords, AClickIsTheSameClickOnlyOnTheSameLevelObject) {
+    const std::string text = R"({"version": "1", "categories": [{"id": "A"}], "levels": [{"id": "a1", "cid": "A"}]})";
+    const auto first = levels::testing::ParseCatalogue(text);
+    const auto second = levels::testing::ParseCatalogue(text);
+    using Info = levels::LevelClickedInfo<LevelConfigData>;
+    const auto level = first->LevelConfigurations().at("a1");
+    const auto twin = second->LevelConfigurations().at("a1");
+    ASSERT_TRUE(level->Equals(twin));  // the catalogue calls them the same level
+    EXPECT_EQ((Info{level, levels::ClickedLevelIntent::LevelIsPlayable}),
+              (Info{level, levels::ClickedLevelIntent::LevelIsPlayable}));
+    EXPECT_NE((Info{level, levels::ClickedLevelIntent::LevelIsPlayable}),
+              (Info{twin, levels::ClickedLevelIntent::LevelIsPlayable}));
+    EXPECT_NE((Info{level, levels::ClickedLevelIntent::LevelIsPlayable}),
+              (Info{level, levels::ClickedLevelIntent::MustBeDownloaded}));
+    EXPECT_EQ(Info{}.LevelConfiguration, nullptr);
+    EXPECT_EQ(static_cast<int>(Info{}.ClickedLevelIntent), 0);
+    EXPECT_EQ(static_cast<int>(levels::ClickedLevelIntent::MustBeDownloaded), 8);
+}
+
+TEST(LevelsRecords, TheBundleVersionFileHoldsOneVersionText) {
+    EXPECT_EQ(nlohmann::json::parse(R"({"version":"3","other":1})").get<levels::AssetBundleConfig>().Version, "3");
+    EXPECT_THROW(nlohmann::json::parse("{}").get<levels::AssetBundleConfig>(), json::FieldError);
+    EXPECT_THROW(nlohmann::json::parse(R"({"version":3})").get<levels::AssetBundleConfig>(), json::FieldError);
+    nlohmann::ordered_json written = levels::AssetBundleConfig{"12"};
+    EXPECT_EQ(written.dump(), R"({"version":"12"})");
 }
 
 // The content folder of the source tree, where the shipped catalogue lives.
