@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rx/rx.h"
+
 // The start-up chain's request and answer records, one pair per step, in chain order. The chain sends each
 // request when the previous step's answer first arrives; each feature answers its own step.
 
@@ -96,5 +98,8 @@ struct WantToInitializeAdInfo {
 struct AdInitializedInfo {
     bool operator==(const AdInitializedInfo&) const = default;
 };
+
+// The start-up chain has finished: once; a later subscriber receives it at once.
+class ILoadingCompletedStream : public virtual rx::IObservable<rx::Unit> {};
 
 }  // namespace gameplay
