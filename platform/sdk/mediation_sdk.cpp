@@ -114,6 +114,10 @@ std::shared_ptr<MediationSdk> MediationSdk::DefaultInstance() {
 
 void MediationSdk::Record(std::string method, std::vector<std::string> arguments) {
     calls_.push_back(SdkCall{std::move(method), std::move(arguments)});
+    if (OnCall) {
+        const SdkCall call = calls_.back();  // the hook may call again, which moves the record
+        OnCall(call);
+    }
 }
 
 std::vector<SdkCall> MediationSdk::CallsOf(std::string_view method) const {
@@ -149,9 +153,8 @@ void MediationSdk::After(rx::TimeSpan delay, std::function<void()> action) {
 
 void MediationSdk::FireImpression(const std::string& adUnitId, std::string_view format) {
     nlohmann::ordered_json impression = {
-        {"adunit_id", adUnitId},       {"adunit_name", std::string(format)},
-        {"adunit_format", format},     {"currency", "USD"},
-        {"network_name", networks::GoogleAdMob}, {"precision", "estimated"},
+        {"adunit_id", adUnitId},    {"adunit_name", std::string(format)},    {"adunit_format", format},
+        {"currency", "USD"},        {"network_name", networks::GoogleAdMob}, {"precision", "estimated"},
         {"publisher_revenue", 0.0},
     };
     OnImpressionTrackedEvent.Fire(adUnitId, ImpressionData{impression.dump()});
@@ -276,8 +279,8 @@ void MediationSdk::RequestRewardedVideo(const std::string& adUnitId,
     std::vector<std::string> settings;
     for (const auto& setting : mediationSettings)
         settings.push_back(setting.AdapterName + "{" + SettingsText(setting.Settings) + "}");
-    Record("RequestRewardedVideo", {adUnitId, Joined(settings), keywords, userDataKeywords, Number(latitude),
-                                    Number(longitude), customerId});
+    Record("RequestRewardedVideo",
+           {adUnitId, Joined(settings), keywords, userDataKeywords, Number(latitude), Number(longitude), customerId});
     After(automatic_ ? automatic_->LoadDelay : rx::TimeSpan{0}, [this, adUnitId] {
         loadedRewardedVideos_.insert(adUnitId);
         OnRewardedVideoLoadedEvent.Fire(adUnitId);

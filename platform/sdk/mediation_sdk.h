@@ -161,7 +161,8 @@ public:
 
     // --- Rewarded video ----------------------------------------------------------------------------------
     bool HasRewardedVideo(const std::string& adUnitId);
-    void RequestRewardedVideo(const std::string& adUnitId, const std::vector<RewardedMediationSetting>& mediationSettings,
+    void RequestRewardedVideo(const std::string& adUnitId,
+                              const std::vector<RewardedMediationSetting>& mediationSettings,
                               const std::string& keywords, const std::string& userDataKeywords, double latitude,
                               double longitude, const std::string& customerId);
     // Shows the loaded video, which is then used up. Without one, the automatic mode reports a failure to play.
@@ -171,7 +172,7 @@ public:
     SdkEvent<std::string> OnSdkInitializedEvent;  // the ad unit of the configuration
     // Old status, new status, whether personal information may be collected.
     SdkEvent<ConsentStatus, ConsentStatus, bool> OnConsentStatusChangedEvent;
-    SdkEvent<std::string, float> OnAdLoadedEvent;  // banner: ad unit, height
+    SdkEvent<std::string, float> OnAdLoadedEvent;        // banner: ad unit, height
     SdkEvent<std::string, std::string> OnAdFailedEvent;  // banner: ad unit, error
     SdkEvent<std::string> OnAdClickedEvent;
     SdkEvent<std::string> OnInterstitialLoadedEvent;
@@ -196,6 +197,10 @@ public:
     void ClearCalls() { calls_.clear(); }
     // The configuration of every start, in order.
     const std::vector<SdkConfiguration>& Configurations() const { return configurations_; }
+
+    // Runs inside every call, once it is recorded: a test answers from here as a network that reports at once
+    // would, before the call returns.
+    std::function<void(const SdkCall&)> OnCall;
 
     // What the queries answer. Neither setter fires a callback.
     void SetConsentStatus(ConsentStatus status) { consentStatus_ = status; }

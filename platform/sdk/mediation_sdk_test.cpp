@@ -83,20 +83,31 @@ TEST_F(SdkMediation, RecordsEveryCallInOrderWithItsArguments) {
     sdk.RequestRewardedVideo("rewarded-unit", {}, "", "", sdk::LatLongSentinel, sdk::LatLongSentinel, "");
     sdk.ShowRewardedVideo("rewarded-unit", "");
 
-    EXPECT_THAT(sdk.Calls(),
-                ElementsAre(sdk::SdkCall{"InitializeSdk", {"banner-unit", "True", "Debug", "GoogleAdMob{npa=1},AppLovin"}},
-                            sdk::SdkCall{"LoadBannerPluginsForAdUnits", {"banner-unit"}},
-                            sdk::SdkCall{"CurrentConsentStatus", {}}, sdk::SdkCall{"GrantConsent", {}},
-                            sdk::SdkCall{"RequestBanner", {"banner-unit", "BottomCenter", "320x50"}},
-                            sdk::SdkCall{"ShowBanner", {"banner-unit"}}, sdk::SdkCall{"HideBanner", {"banner-unit"}},
-                            sdk::SdkCall{"RequestInterstitialAd", {"interstitial-unit", "", ""}},
-                            sdk::SdkCall{"IsInterstitialReady", {"interstitial-unit"}},
-                            sdk::SdkCall{"RequestRewardedVideo", {"rewarded-unit", "", "", "", "99999", "99999", ""}},
-                            sdk::SdkCall{"ShowRewardedVideo", {"rewarded-unit", ""}}));
+    EXPECT_THAT(
+        sdk.Calls(),
+        ElementsAre(sdk::SdkCall{"InitializeSdk", {"banner-unit", "True", "Debug", "GoogleAdMob{npa=1},AppLovin"}},
+                    sdk::SdkCall{"LoadBannerPluginsForAdUnits", {"banner-unit"}},
+                    sdk::SdkCall{"CurrentConsentStatus", {}}, sdk::SdkCall{"GrantConsent", {}},
+                    sdk::SdkCall{"RequestBanner", {"banner-unit", "BottomCenter", "320x50"}},
+                    sdk::SdkCall{"ShowBanner", {"banner-unit"}}, sdk::SdkCall{"HideBanner", {"banner-unit"}},
+                    sdk::SdkCall{"RequestInterstitialAd", {"interstitial-unit", "", ""}},
+                    sdk::SdkCall{"IsInterstitialReady", {"interstitial-unit"}},
+                    sdk::SdkCall{"RequestRewardedVideo", {"rewarded-unit", "", "", "", "99999", "99999", ""}},
+                    sdk::SdkCall{"ShowRewardedVideo", {"rewarded-unit", ""}}));
     EXPECT_EQ(sdk.Configurations().size(), 1u);
     EXPECT_EQ(sdk.Configurations()[0].MediatedNetworks[0].MediationSettings.at("npa"), "1");
     EXPECT_EQ(sdk.CallsOf("ShowBanner").size(), 1u);
     EXPECT_EQ(sdk.CurrentConsentStatus(), sdk::ConsentStatus::Consented);
+}
+
+TEST_F(SdkMediation, ATestCanAnswerFromInsideACall) {
+    Listen();
+    sdk.OnCall = [this](const sdk::SdkCall& call) {
+        if (call.Method == "InitializeSdk")
+            sdk.OnSdkInitializedEvent.Fire(call.Arguments[0]);
+    };
+    sdk.InitializeSdk(StartedWith("banner-unit"));
+    EXPECT_THAT(heard, ElementsAre("initialized(banner-unit)"));
 }
 
 TEST_F(SdkMediation, CountsHandlersAndRemovesEachOnItsOwnDisposal) {
