@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace services {
 
@@ -11,6 +12,21 @@ enum class ConsentType : std::int32_t {
     Yes = 2,
     Close = 3,
 };
+
+// The value's name; a value outside the enumeration gives its decimal number.
+inline std::string ToString(ConsentType type) {
+    switch (type) {
+        case ConsentType::None:
+            return "None";
+        case ConsentType::No:
+            return "No";
+        case ConsentType::Yes:
+            return "Yes";
+        case ConsentType::Close:
+            return "Close";
+    }
+    return std::to_string(static_cast<std::int32_t>(type));
+}
 
 // The stored consent value. Made from the stored integer as it is: a value outside the enumeration is kept, so
 // that the consent start-up step can refuse it with its own message.
