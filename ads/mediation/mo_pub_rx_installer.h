@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ads/mediation/ad_event_streams.h"
+#include "ads/mediation/mo_pub_banner_controller.h"
 #include "ads/mediation/mo_pub_initialisation_controller.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
@@ -55,6 +56,7 @@ private:
     void InstallControllers() {
         using Extensions = framework::DiContainerExtensions;
         Extensions::BindController<MoPubInitialisationController>(GetContainer());
+        Extensions::BindController<MoPubBannerController>(GetContainer());
     }
 };
 
