@@ -3,6 +3,7 @@
 #include "ads/mediation/ad_event_streams.h"
 #include "ads/mediation/mo_pub_banner_controller.h"
 #include "ads/mediation/mo_pub_initialisation_controller.h"
+#include "ads/mediation/mo_pub_interstitial.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
 
@@ -41,6 +42,7 @@ private:
         BindLazily<AdInterstitialErrorStream>();
         BindLazily<AdInterstitialHiddenStream>();
         BindLazily<AdInterstitialShownStream>();
+        BindLazily<AdInterstitialResultStream>();
     }
 
     void InstallRewardedStreams() {
@@ -57,6 +59,8 @@ private:
         using Extensions = framework::DiContainerExtensions;
         Extensions::BindController<MoPubInitialisationController>(GetContainer());
         Extensions::BindController<MoPubBannerController>(GetContainer());
+        Extensions::BindController<MoPubInterstitialController>(GetContainer());
+        Extensions::BindController<MoPubIsInterstitialReadyController>(GetContainer());
     }
 };
 
