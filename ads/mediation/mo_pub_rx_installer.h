@@ -4,6 +4,7 @@
 #include "ads/mediation/mo_pub_banner_controller.h"
 #include "ads/mediation/mo_pub_initialisation_controller.h"
 #include "ads/mediation/mo_pub_interstitial.h"
+#include "ads/mediation/mo_pub_rewarded.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
 
@@ -53,6 +54,7 @@ private:
         BindLazily<AdRewardedFetchErrorStream>();
         BindLazily<AdRewardedHiddenStream>();
         BindLazily<AdRewardedShownStream>();
+        BindLazily<AdRewardedResultStream<TSource>>();
     }
 
     void InstallControllers() {
@@ -61,6 +63,8 @@ private:
         Extensions::BindController<MoPubBannerController>(GetContainer());
         Extensions::BindController<MoPubInterstitialController>(GetContainer());
         Extensions::BindController<MoPubIsInterstitialReadyController>(GetContainer());
+        Extensions::BindController<MoPubRewardedController<TSource>>(GetContainer());
+        Extensions::BindController<MoPubIsRewardedVideoReadyController<TSource>>(GetContainer());
     }
 };
 
