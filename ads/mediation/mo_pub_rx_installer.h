@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ads/mediation/ad_event_streams.h"
+#include "ads/mediation/ad_helper.h"
 #include "ads/mediation/mo_pub_banner_controller.h"
+#include "ads/mediation/mo_pub_debug_controllers.h"
 #include "ads/mediation/mo_pub_initialisation_controller.h"
 #include "ads/mediation/mo_pub_interstitial.h"
 #include "ads/mediation/mo_pub_rewarded.h"
@@ -22,6 +24,15 @@ public:
         InstallInterstitialStreams();
         InstallRewardedStreams();
         InstallControllers();
+        framework::DiContainerExtensions::BindService<AdHelper>(GetContainer());
+    }
+
+    // The debug controllers that log every SDK event; no installer calls this.
+    void InstallDebugControllers() {
+        using Extensions = framework::DiContainerExtensions;
+        Extensions::BindController<MoPubBannerDebugController>(GetContainer());
+        Extensions::BindController<MoPubInterstitialDebugController>(GetContainer());
+        Extensions::BindController<MoPubRewardedDebugController>(GetContainer());
     }
 
 private:
@@ -31,6 +42,7 @@ private:
     }
 
     void InstallBannerStreams() {
+        BindLazily<MoPubAdUnitsStream>();
         BindLazily<AdBannerClickedStream>();
         BindLazily<AdBannerErrorStream>();
         BindLazily<AdBannerLoadedStream>();
