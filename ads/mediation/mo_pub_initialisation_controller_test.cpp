@@ -46,6 +46,10 @@ struct ConsentCase {
     bool waits;
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* out) {
+    *out << ToString(c.action) << " with the SDK at " << sdk::ToString(c.status);
+}
+
 class AdsSdkStartConsent : public ::testing::TestWithParam<ConsentCase> {
 protected:
     engine::ScopedDebugBuild debug{false};

@@ -57,6 +57,10 @@ struct TimingCase {
     double answeredAt;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AdsRewardedTiming : public AdsRewarded, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(AdsRewardedTiming, OneResultPerRequest) {
