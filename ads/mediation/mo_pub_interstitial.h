@@ -5,7 +5,6 @@
 #include "ads/mediation/ad_contracts.h"
 #include "ads/mediation/ad_event_streams.h"
 #include "contracts/ads/ad_initialized_stream.h"
-#include "contracts/ads/ad_readiness.h"
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/interstitial_streams.h"
 #include "contracts/gameplay/startup_signals.h"

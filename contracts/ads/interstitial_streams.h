@@ -15,6 +15,9 @@ public:
     virtual std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsInterstitialReady() const = 0;
 };
 
+// Interstitial readiness as a stream: the current value at once, then every change.
+class IAdIsInterstitialReadyStream : public virtual rx::IObservable<bool> {};
+
 // Requests for an interstitial outside a screen change.
 class IWantToShowExtraInterstitialStream : public virtual rx::IObservable<rx::Unit> {};
 

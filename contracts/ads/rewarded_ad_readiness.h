@@ -7,9 +7,6 @@
 
 namespace ads {
 
-// Interstitial readiness as a stream: the current value at once, then every change.
-class IAdIsInterstitialReadyStream : public virtual rx::IObservable<bool> {};
-
 // Whether a rewarded video can be offered now: false until the advertising SDK has started, then true while a
 // video has loaded since the last show request and the network is reachable.
 class IAdIsRewardedVideoReadyController {
