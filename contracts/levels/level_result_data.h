@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/save/save_json.h"
 #include "platform/json/json_fields.h"
+#include "platform/json/json_writers.h"
 
 namespace levels {
 
@@ -20,8 +20,8 @@ struct LevelResultData {
 
 inline void to_json(nlohmann::ordered_json& json, const LevelResultData& record) {
     json = nlohmann::ordered_json::object();
-    json["MoneyGain"] = data::save_json::WriteSingle(record.MoneyGain);
-    json["TextureUsed"] = data::save_json::WriteOptionalText(record.TextureUsed);
+    json["MoneyGain"] = json::WriteSingle(record.MoneyGain);
+    json["TextureUsed"] = json::WriteOptionalText(record.TextureUsed);
 }
 
 inline void from_json(const nlohmann::ordered_json& json, LevelResultData& record) {

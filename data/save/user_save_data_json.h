@@ -12,9 +12,9 @@
 
 #include "contracts/data/user_save_data.h"
 #include "contracts/screens/user_level_status.h"
-#include "data/save/save_json.h"
 #include "platform/json/json_fields.h"
 #include "platform/json/json_text.h"
+#include "platform/json/json_writers.h"
 
 // The text of the save files. The root object holds "LastCompletedLevelId" and "LevelSaveData", the per-level
 // object of entries {"LevelStatus": 1..7, "SaveData": the game's record}, in this member order and in the order
@@ -138,7 +138,7 @@ private:
 
     static Json WriteRecord(const TLevelSaveData& record) {
         if constexpr (std::is_same_v<TLevelSaveData, float>) {
-            return save_json::WriteSingle(record);
+            return json::WriteSingle(record);
         } else {
             return Json(record);
         }

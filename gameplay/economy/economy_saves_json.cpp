@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/save/save_json.h"
 #include "platform/json/json_fields.h"
 #include "platform/json/json_text.h"
+#include "platform/json/json_writers.h"
 
 namespace gameplay {
 
@@ -71,9 +71,9 @@ std::string WriteAllRunningLevelsJson(const SaveAllRunningLevels& saves) {
         Json item = Json::object();
         item["lid"] = save->levelId;
         item["t"] = save->texture;
-        item["p0"] = data::save_json::WriteSingle(save->progressPhase0);
-        item["p1"] = data::save_json::WriteSingle(save->progressPhase1);
-        item["p2"] = data::save_json::WriteSingle(save->progressPhase2);
+        item["p0"] = json::WriteSingle(save->progressPhase0);
+        item["p1"] = json::WriteSingle(save->progressPhase1);
+        item["p2"] = json::WriteSingle(save->progressPhase2);
         item["mg"] = save->moneyGain;
         list.push_back(std::move(item));
     }

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-// Writing the members of the save files; they are read with json::ReadMember (platform/json/json_fields.h).
+// Writing the members of the files the program saves; they are read with json::ReadMember (json_fields.h).
 
-namespace data::save_json {
+namespace json {
 
 // A float as the JSON number of its shortest round-trip text, so 0.1f is written 0.1 and not as the double
 // nearest to it. A value that is not finite has no JSON number and is written as null.
@@ -29,4 +29,4 @@ inline nlohmann::ordered_json WriteOptionalText(const std::optional<std::string>
     return *text;
 }
 
-}  // namespace data::save_json
+}  // namespace json
