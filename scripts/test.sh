@@ -9,6 +9,10 @@ cd "$TESS_ROOT"
 echo "== format check"
 git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
 
+echo "== layering"
+python3 scripts/check_layering_test.py
+python3 scripts/check_layering.py
+
 echo "== generated code"
 generated=ui/animator/generated_animator_bindings.h
 saved="$(mktemp)"
