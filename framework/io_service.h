@@ -32,6 +32,8 @@ public:
     // The whole file as UTF-8 text: read as UTF-8 unless it starts with the byte-order mark of another Unicode
     // encoding. The file is closed before returning; failures raise IoException.
     virtual std::string ReadFile(const std::string& path) = 0;
+    // The file's bytes as they are stored, not decoded. Failures raise IoException.
+    virtual std::string ReadBytes(const std::string& path) = 0;
     // Replaces the file with `data`, written as UTF-8 without a byte-order mark. The replacement is atomic: the
     // text goes to a temporary file in the same folder, is flushed to storage and renamed over the old file,
     // so a failed or interrupted write leaves the previous content whole. The folder is not created; failures
@@ -43,6 +45,12 @@ public:
     virtual void MoveFile(const std::string& from, const std::string& to) = 0;
     // Removes the file; a file that is not there is no failure. Failures raise IoException.
     virtual void DeleteFile(const std::string& path) = 0;
+    // Writes `data` as it is to a new file at `path`, the same atomic way, and never over anything: false, with
+    // nothing written, when something is at the path already. Failures raise IoException.
+    virtual bool WriteNewFile(const std::string& data, const std::string& path) = 0;
+    // Removes from `folder` the temporary files of writes that an earlier run began and never finished (a
+    // crash, a power cut). Never fails: what cannot be removed now is tried again at the next call.
+    virtual void RemoveLeftoverTemporaries(const std::string& folder) = 0;
 };
 
 class IoService final : public IIoService {
@@ -51,9 +59,12 @@ public:
 
     bool FileExists(const std::string& path) override;
     std::string ReadFile(const std::string& path) override;
+    std::string ReadBytes(const std::string& path) override;
     void WriteDataToFile(const std::string& data, const std::string& path) override;
     void MoveFile(const std::string& from, const std::string& to) override;
     void DeleteFile(const std::string& path) override;
+    bool WriteNewFile(const std::string& data, const std::string& path) override;
+    void RemoveLeftoverTemporaries(const std::string& folder) override;
 };
 
 }  // namespace framework

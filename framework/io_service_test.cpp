@@ -122,6 +122,24 @@ TEST_F(FrameworkIoTest, ReadFileFollowsAByteOrderMark) {
     EXPECT_EQ(io.ReadFile(folder.WriteFile("bad.txt", "a\xFF")), "a\xEF\xBF\xBD");
 }
 
+TEST_F(FrameworkIoTest, ReadBytesGivesTheStoredBytesUndecoded) {
+    for (const std::string& bytes : {"a\xFF\xFE{"s, "\xFF\xFEh\0\xE9\0"s, "\xEF\xBB\xBF{}"s, ""s}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(io.ReadBytes(folder.WriteFile("save.json", bytes)), bytes);
+    }
+    EXPECT_THROW(io.ReadBytes(PathOf("missing.json")), framework::IoException);
+}
+
+TEST_F(FrameworkIoTest, WriteNewFileNeverWritesOverAnything) {
+    const std::string taken = folder.WriteFile("save.json.corrupt", "first");
+    EXPECT_FALSE(io.WriteNewFile("second", taken));
+    EXPECT_EQ(Bytes(taken), "first");
+    EXPECT_TRUE(io.WriteNewFile("second", PathOf("save.json.corrupt.1")));
+    EXPECT_EQ(Bytes(PathOf("save.json.corrupt.1")), "second");
+    EXPECT_THROW(io.WriteNewFile("x", PathOf("nofolder/a.json")), framework::IoException);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"save.json.corrupt", "save.json.corrupt.1"}));
+}
+
 TEST_F(FrameworkIoTest, FailuresRaiseTheStorageErrorWithThePath) {
     fs::create_directory(PathOf("sub"));
     const std::string file = folder.WriteFile("a.json", "{}");

@@ -30,6 +30,7 @@ public:
     ssize_t Read(int fd, void* buffer, std::size_t size) override { return ::read(fd, buffer, size); }
     ssize_t Write(int fd, const void* data, std::size_t size) override { return ::write(fd, data, size); }
     int Stat(const char* path, struct stat* info) override { return ::stat(path, info); }
+    int Lstat(const char* path, struct stat* info) override { return ::lstat(path, info); }
     int Fstat(int fd, struct stat* info) override { return ::fstat(fd, info); }
     int Fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
     int Fsync(int fd) override { return ::fsync(fd); }
@@ -325,6 +326,32 @@ std::error_code Files::MoveNew(const std::string& from, const std::string& to) {
     if (System().RenameNoReplace(from.c_str(), to.c_str()) != 0)
         return LastError();
     SyncFolder(fs::path(to));
+    return {};
+}
+
+std::error_code Files::Move(const std::string& from, const std::string& to) {
+    if (HasNul(from) || HasNul(to))
+        return Error(EINVAL);
+    if (from.empty() || to.empty())
+        return Error(ENOENT);
+    struct stat info {};
+    if (System().Lstat(from.c_str(), &info) != 0)
+        return LastError();
+    if (S_ISDIR(info.st_mode))
+        return Error(EISDIR);
+    if (System().Rename(from.c_str(), to.c_str()) != 0)
+        return LastError();
+    SyncFolder(fs::path(to));
+    return {};
+}
+
+std::error_code Files::Remove(const std::string& path) {
+    if (HasNul(path))
+        return Error(EINVAL);
+    if (path.empty())
+        return {};
+    if (System().Unlink(path.c_str()) != 0 && errno != ENOENT)
+        return LastError();
     return {};
 }
 

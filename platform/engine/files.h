@@ -21,6 +21,7 @@ public:
     virtual ssize_t Read(int fd, void* buffer, std::size_t size) = 0;
     virtual ssize_t Write(int fd, const void* data, std::size_t size) = 0;
     virtual int Stat(const char* path, struct stat* info) = 0;
+    virtual int Lstat(const char* path, struct stat* info) = 0;
     virtual int Fstat(int fd, struct stat* info) = 0;
     virtual int Fchmod(int fd, mode_t mode) = 0;
     virtual int Fsync(int fd) = 0;
@@ -52,6 +53,11 @@ public:
     [[nodiscard]] static std::error_code CreateNew(const std::string& path, std::string_view bytes);
     // Renames `from` to `to` unless something is at `to` (std::errc::file_exists).
     [[nodiscard]] static std::error_code MoveNew(const std::string& from, const std::string& to);
+    // Renames the file (not a folder: std::errc::is_a_directory) at `from` to `to`, replacing a file there in one
+    // step, and syncs the folder.
+    [[nodiscard]] static std::error_code Move(const std::string& from, const std::string& to);
+    // Removes the file; one that is not there is no failure.
+    [[nodiscard]] static std::error_code Remove(const std::string& path);
 
     // Whether `name` (a file name without folder) is a temporary file of Replace or CreateNew.
     static bool IsTemporaryName(std::string_view name);

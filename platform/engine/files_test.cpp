@@ -159,6 +159,7 @@ public:
     ssize_t Read(int fd, void* buffer, std::size_t size) override { return system_.Read(fd, buffer, size); }
     ssize_t Write(int fd, const void* data, std::size_t size) override { return system_.Write(fd, data, size); }
     int Stat(const char* path, struct stat* info) override { return system_.Stat(path, info); }
+    int Lstat(const char* path, struct stat* info) override { return system_.Lstat(path, info); }
     int Fstat(int fd, struct stat* info) override { return system_.Fstat(fd, info); }
     int Fchmod(int fd, mode_t mode) override { return system_.Fchmod(fd, mode); }
     int Fsync(int fd) override {

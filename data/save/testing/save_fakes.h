@@ -35,6 +35,7 @@ public:
     std::set<std::string> unreadable;
     std::set<std::string> unwritable;
     std::vector<std::string> writtenPaths;
+    std::vector<std::string> sweptFolders;
 
     bool FileExists(const std::string& path) override { return files.contains(path); }
 
@@ -46,6 +47,9 @@ public:
             throw framework::IoException(std::error_code(ENOENT, std::generic_category()), path, "read");
         return found->second;
     }
+
+    // The fake keeps no encodings: a file's bytes are its text.
+    std::string ReadBytes(const std::string& path) override { return ReadFile(path); }
 
     void WriteDataToFile(const std::string& text, const std::string& path) override {
         if (unwritable.contains(path))
@@ -66,6 +70,15 @@ public:
     }
 
     void DeleteFile(const std::string& path) override { files.erase(path); }
+
+    bool WriteNewFile(const std::string& text, const std::string& path) override {
+        if (files.contains(path))
+            return false;
+        WriteDataToFile(text, path);
+        return true;
+    }
+
+    void RemoveLeftoverTemporaries(const std::string& folder) override { sweptFolders.push_back(folder); }
 };
 
 using Level = ILevelConfiguration<levels::LevelConfigData>;

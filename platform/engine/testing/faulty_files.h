@@ -153,6 +153,11 @@ public:
             return -1;
         return ::stat(path, info);
     }
+    int Lstat(const char* path, struct stat* info) override {
+        if (Refused("lstat", FileOperation::Reads))
+            return -1;
+        return ::lstat(path, info);
+    }
     int Fstat(int fd, struct stat* info) override {
         if (Refused("fstat", FileOperation::Reads))
             return -1;
