@@ -1,14 +1,16 @@
 #include "platform/engine/png_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
 #include <png.h>
+
+#include "platform/engine/files.h"
 
 namespace engine {
 
@@ -90,21 +92,9 @@ std::string PngFile::Encode(const Texture2D& texture) {
 
 void PngFile::Write(const Texture2D& texture, const std::string& path) {
     const std::string bytes = Encode(texture);
-    const std::string temporary = path + ".partial";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            throw ImageFileError(path, "cannot be written");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
+    // Replaced as every other file is: written beside it, synced, then renamed over it.
+    if (const std::error_code error = Files::Replace(path, bytes))
         throw ImageFileError(path, "cannot be written: " + error.message());
-    }
 }
 
 }  // namespace engine

@@ -34,7 +34,8 @@ public:
     static std::shared_ptr<Texture2D> Decode(std::string_view bytes, const std::string& name);
     // The PNG bytes of a readable texture.
     static std::string Encode(const Texture2D& texture);
-    // Writes the texture to `path`, replacing the file only once the whole picture is written.
+    // Writes the texture to `path`, replacing the file only once the whole picture is written and synced to
+    // storage (engine::Files::Replace).
     static void Write(const Texture2D& texture, const std::string& path);
 };
 

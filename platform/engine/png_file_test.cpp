@@ -3,12 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <png.h>
 
+#include "platform/engine/files.h"
+#include "platform/engine/testing/faulty_files.h"
 #include "platform/engine/testing/temp_folder.h"
 
 namespace {
@@ -44,7 +48,8 @@ TEST(EnginePng, WritesAndReadsBackEveryPixelWithTheFileTopRowAsTheTextureLastRow
     engine::TempFolder folder;
     const std::string path = folder.Path() + "/tex-small.png";
     engine::PngFile::Write(picture, path);
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder.Path()), {}),
+              std::vector<std::filesystem::path>{path});
     const auto read = engine::PngFile::Read(path);
     EXPECT_EQ(read->Name(), "tex-small");
     EXPECT_EQ(read->Width(), 3);
@@ -78,6 +83,39 @@ TEST(EnginePng, RefusesWhatIsNotAWholePictureOfAllowedSizeNamingTheFile) {
     engine::TempFolder folder;
     EXPECT_THROW(engine::PngFile::Read(folder.Path() + "/missing.png"), engine::ImageFileError);
     EXPECT_THROW(engine::PngFile::Encode(engine::Texture2D("empty", 2, 2)), engine::ImageFileError);
+}
+
+// The picture is on storage before it takes the name, so a crash never leaves a name on a half picture; a write
+// that fails leaves the old picture whole.
+TEST(EnginePng, WriteSyncsThePictureBeforeItsRename) {
+    engine::TempFolder folder;
+    const std::string path = folder.Path() + "/tex-small.png";
+    engine::testing::FaultPlan plan;
+    engine::testing::FaultySystemFiles files(plan);
+    engine::ScopedSystemFiles scope(files);
+
+    engine::PngFile::Write(SmallPicture(), path);
+    files.ClearCalls();
+    engine::PngFile::Write(SmallPicture(), path);  // over the file, as the failing write below
+    const auto& calls = files.Calls();
+    const auto sync = std::find(calls.begin(), calls.end(), "fsync");
+    const auto rename = std::find(calls.begin(), calls.end(), "rename");
+    ASSERT_NE(sync, calls.end());
+    ASSERT_NE(rename, calls.end());
+    EXPECT_LT(sync, rename);
+
+    const std::int64_t syncIndex = sync - calls.begin();
+    plan.Arm({engine::testing::FileFault::Kind::Fail, EIO, syncIndex});
+    try {
+        engine::PngFile::Write(engine::Texture2D("other", 1, 1, {{1, 2, 3, 255}}), path);
+        ADD_FAILURE() << "no error";
+    } catch (const engine::ImageFileError& error) {
+        EXPECT_THAT(error.what(), AllOf(HasSubstr(path), HasSubstr("Input/output error")));
+    }
+    plan.Disarm();
+    EXPECT_EQ(engine::PngFile::Read(path)->Pixels(), SmallPicture().Pixels());
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(folder.Path()), {}),
+              std::vector<std::filesystem::path>{path});
 }
 
 }  // namespace
