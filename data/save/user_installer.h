@@ -33,6 +33,8 @@ public:
         DiContainerExtensions::BindStream<UserSaveDataToSaveStream<TLevelConfigData, TLevelResultData, TLevelSaveData>>(
             container);
 
+        // What the load found of the current file, for its writer.
+        container.Bind<UserSaveFileState>().AsSingle();
         DiContainerExtensions::BindController<UserSaveDataController<TLevelSaveData>>(container);
         DiContainerExtensions::BindController<UserAccountAndPreferencesController>(container);
         DiContainerExtensions::BindController<ConsecutiveEndGameDaysController>(container);

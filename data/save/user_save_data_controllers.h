@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -21,9 +22,11 @@
 
 namespace data {
 
-// Writes the whole save to the current file after every completed game. Before it first replaces a file that
-// is not a save, it keeps that file beside it as "<name>.corrupt", so the progress it held can be recovered;
-// while such a file can be neither read nor kept, it is left in place and nothing is written.
+// Writes the whole save to the current file after every completed game. A current file that the load did not
+// read as a save (it did not read, it was no save, or it was not there then) may hold progress: before its first
+// replacement its bytes are kept beside it as "<name>.corrupt", or ".corrupt.1", ".corrupt.2" ... when that name
+// is taken, for a copy is never written over. While such a file can be neither read nor kept, it is left in place
+// and nothing is written.
 template <class TLevelSaveData>
 class UserSaveDataController final : public framework::AbstractController {
 protected:
@@ -36,15 +39,15 @@ protected:
 
 private:
     void Write(const UserSaveData<TLevelSaveData>& save) {
-        const std::string path = ConfigPaths::UserSaveDataPath2();
-        if (!currentFileChecked) {
-            if (!KeepCorruptFile(path))
-                return;
-            currentFileChecked = true;
-        }
-        // A failed write (a full disk) must not end this subscription: the next completed game writes the
-        // whole save again, this game's progress included.
+        // A failure (a full disk, an unreadable file, a folder that cannot be made) must not end this
+        // subscription: the next completed game writes the whole save again, this game's progress included.
         try {
+            const std::string path = ConfigPaths::UserSaveDataPath2();
+            if (!currentFileChecked_) {
+                if (!fileState->CurrentFileLoaded() && !KeepCurrentFile(path))
+                    return;
+                currentFileChecked_ = true;
+            }
             ioService->WriteDataToFile(UserSaveDataJson<TLevelSaveData>::Serialize(save), path);
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save could not be written : {0}", error.what()));
@@ -52,41 +55,41 @@ private:
     }
 
     // False while the file at `path` may hold progress that could not be kept.
-    bool KeepCorruptFile(const std::string& path) {
-        if (!ioService->FileExists(path))
-            return true;
-        std::string text;
+    bool KeepCurrentFile(const std::string& path) {
+        std::string bytes;
         try {
-            text = ioService->ReadFile(path);
-        } catch (const std::exception& error) {
+            bytes = ioService->ReadBytes(path);
+        } catch (const framework::IoException& error) {
+            if (error.code() == std::errc::no_such_file_or_directory)
+                return true;
             engine::Log::Error(fmt::format(
                 "User save cannot be read, so it is left in place and the save is not written : {0}", error.what()));
             return false;
         }
         try {
-            UserSaveDataJson<TLevelSaveData>::Parse(text, path);
-            return true;
-        } catch (const UserSaveDataFormatException&) {
-            // Not a save: keep a copy before the new save replaces it.
-        }
-        const std::string copyPath = path + ".corrupt";
-        try {
-            ioService->WriteDataToFile(text, copyPath);
+            for (int number = 0;; ++number) {
+                const std::string copyPath =
+                    number == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, number);
+                if (ioService->WriteNewFile(bytes, copyPath)) {
+                    engine::Log::Warning(fmt::format("User save \"{0}\" was not loaded, so it is kept as \"{1}\"",
+                                                     engine::Printable(path), engine::Printable(copyPath)));
+                    return true;
+                }
+            }
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format(
                 "Corrupted user save cannot be kept, so it is left in place and the save is not written : {0}",
                 error.what()));
             return false;
         }
-        engine::Log::Warning(fmt::format("Corrupted user save \"{0}\" is kept as \"{1}\"", path, copyPath));
-        return true;
     }
 
-    DI_INJECT(userSaveDataToSaveStream, ioService)
+    DI_INJECT(userSaveDataToSaveStream, ioService, fileState)
     std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream;
     std::shared_ptr<framework::IIoService> ioService;
-    // Set once the current file is known to be a save, or kept, or missing; from then on the file is ours.
-    bool currentFileChecked = false;
+    std::shared_ptr<UserSaveFileState> fileState;
+    // Set once the current file may be replaced: it was loaded, kept or missing.
+    bool currentFileChecked_ = false;
 };
 
 // Holds the latest save in CurrentSave, which the rest of the game reads when it needs the save.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -30,7 +32,8 @@ namespace data {
 
 // Reads the save file once, when the stream is first subscribed (at container start at the latest), and
 // publishes that save; nothing else ever. The current file wins; without it the older file is read and
-// converted; without either the save is the default one. Nothing is written here.
+// converted; without either the save is the default one. Nothing is written here; the temporary files that an
+// interrupted write left in the save's folder are removed first.
 template <class TLevelSaveData>
 class UserSaveDataStreamFromJson final : public framework::AbstractReplayLastStream<UserSaveDataPtr<TLevelSaveData>>,
                                          public IUserSaveDataStream<TLevelSaveData> {
@@ -44,31 +47,44 @@ protected:
 
 private:
     UserSaveDataPtr<TLevelSaveData> Load() {
-        const std::string currentPath = ConfigPaths::UserSaveDataPath2();
-        if (ioService->FileExists(currentPath))
-            return Read<TLevelSaveData>(currentPath);
-        const std::string olderPath = ConfigPaths::UserSaveDataPath();
-        if (ioService->FileExists(olderPath))
-            return saveConverter->Convert(*Read<float>(olderPath));
+        // Container start never fails because of the save, not even when its folder cannot be made.
+        try {
+            const std::string currentPath = ConfigPaths::UserSaveDataPath2();
+            ioService->RemoveLeftoverTemporaries(std::filesystem::path(currentPath).parent_path().string());
+            if (ioService->FileExists(currentPath)) {
+                auto save = Read<TLevelSaveData>(currentPath);
+                if (!save)
+                    return UserSaveData<TLevelSaveData>::CreateDefault();
+                fileState->SetCurrentFileLoaded();
+                return *save ? *save : UserSaveData<TLevelSaveData>::CreateDefault();
+            }
+            const std::string olderPath = ConfigPaths::UserSaveDataPath();
+            if (ioService->FileExists(olderPath)) {
+                auto older = Read<float>(olderPath);
+                return saveConverter->Convert(older && *older ? **older : *UserSaveData<float>::CreateDefault());
+            }
+        } catch (const std::exception& error) {
+            engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
+        }
         return UserSaveData<TLevelSaveData>::CreateDefault();
     }
 
-    // A file that does not read, or reads as no save, gives the default save of its format; only a failure is
-    // logged. An unreadable file (access refused, input and output error) counts as corrupt.
+    // The save in the file (nullptr when it reads as nothing), or no value when the file does not read or is
+    // no save, which is logged. An unreadable file (access refused, input and output error) counts as corrupt.
     template <class TRecord>
-    std::shared_ptr<UserSaveData<TRecord>> Read(const std::string& path) {
+    std::optional<std::shared_ptr<UserSaveData<TRecord>>> Read(const std::string& path) {
         try {
-            auto save = UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path);
-            return save ? save : UserSaveData<TRecord>::CreateDefault();
+            return UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path);
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
-            return UserSaveData<TRecord>::CreateDefault();
+            return std::nullopt;
         }
     }
 
-    DI_INJECT(ioService, saveConverter)
+    DI_INJECT(ioService, saveConverter, fileState)
     std::shared_ptr<framework::IIoService> ioService;
     std::shared_ptr<ISaveConverter<TLevelSaveData, float>> saveConverter;
+    std::shared_ptr<UserSaveFileState> fileState;
 };
 
 // After each completed game: the loaded save, updated with the game's result. Also passes on whatever the game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -317,6 +318,53 @@ TEST_F(DataUserSave, CurrentFileThatCannotBeKeptIsNotReplacedUntilItCan) {
     EXPECT_EQ(Keys(*Json::Parse(io->files.at(currentPath), "f")), (std::vector<std::string>{"L1", "L2", "L3"}));
 }
 
+// Whatever kept the load from reading the current file, it may hold progress: its bytes are kept before the
+// first replacement, under the first free number.
+TEST_F(DataUserSave, ACurrentFileTheLoadDidNotReadIsKeptUnderAFreshNameBeforeItIsReplaced) {
+    const std::string progress =
+        R"({"LastCompletedLevelId":"a","LevelSaveData":{"a":{"LevelStatus":4,"SaveData":{"MoneyGain":5.0}}}})";
+    enum class AtStart { Unreadable, Missing, NoSave };
+    struct Case {
+        AtStart atStart;
+        std::vector<std::string> earlierCopies;
+        std::string copyPath;
+    };
+    const Case cases[] = {
+        {AtStart::Unreadable, {}, currentPath + ".corrupt"},
+        {AtStart::Missing, {}, currentPath + ".corrupt"},
+        {AtStart::NoSave, {".corrupt", ".corrupt.1"}, currentPath + ".corrupt.2"},
+        {AtStart::Unreadable, {".corrupt", ".corrupt.2"}, currentPath + ".corrupt.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.copyPath);
+        io->files.clear();
+        io->unreadable.clear();
+        for (const auto& suffix : c.earlierCopies)
+            io->files[currentPath + suffix] = "earlier " + suffix;
+        if (c.atStart == AtStart::Unreadable) {
+            io->files[currentPath] = progress;
+            io->unreadable.insert(currentPath);
+        } else if (c.atStart == AtStart::NoSave) {
+            io->files[currentPath] = "{\"LevelSaveData\":[";
+        }
+        Start();
+        EXPECT_TRUE(CurrentSave()->LevelSaveData.empty());
+        // Readable again, or there after all, by the time the first game is written.
+        io->unreadable.clear();
+        if (c.atStart != AtStart::NoSave)
+            io->files[currentPath] = progress;
+        const std::string original = io->files.at(currentPath);
+
+        games->results.OnNext(WinOf(MakeLevel("L1"), 1.0f, "t"));
+        EXPECT_EQ(io->files.at(c.copyPath), original);
+        for (const auto& suffix : c.earlierCopies)
+            EXPECT_EQ(io->files.at(currentPath + suffix), "earlier " + suffix);
+        EXPECT_EQ(Keys(*Json::Parse(io->files.at(currentPath), "f")), std::vector<std::string>{"L1"});
+        EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, c.copyPath));
+        container.reset();
+    }
+}
+
 TEST_F(DataUserSave, AFailedWriteIsLoggedAndTheNextGameWritesEverything) {
     Start();
     io->unwritable.insert(currentPath);
@@ -366,6 +414,46 @@ TEST_F(DataUserSave, StartUpStepAnswersEachRequestForEverySaveAndReplaysEveryAns
     int late = 0;
     auto lateSubscription = answers.Subscribe([&](const gameplay::UserSaveDataInitializedInfo&) { ++late; });
     EXPECT_EQ(late, 5);
+}
+
+// The copy is the file as stored: neither a malformed byte nor another encoding is decoded into it.
+TEST_F(DataUserSave, RealFilesNotLoadedAreKeptByteForByte) {
+    using namespace std::string_literals;
+    const std::string files[] = {
+        "{\"LastCompletedLevelId\":\"\xFF\xFE\",\"LevelSaveData\":{\"a\":{\"LevelStatus\":4,\"SaveData\":{}}}}"s +
+            std::string(30, ' ') + "\xC3",
+        "\xFF\xFE{\0\"\0L\0\"\0:\0"s,  // UTF-16, cut short
+    };
+    for (const auto& bytes : files) {
+        SCOPED_TRACE(bytes.size());
+        folder.WriteFile("userSaveData2.json", bytes);
+        Start(std::make_shared<framework::IoService>());
+        games->results.OnNext(WinOf(MakeLevel("L1"), 1.0f, "t"));
+        framework::IoService stored;
+        EXPECT_EQ(stored.ReadBytes(currentPath + ".corrupt"), bytes);
+        container.reset();
+        std::filesystem::remove(currentPath + ".corrupt");
+    }
+}
+
+TEST_F(DataUserSave, AFolderThatCannotBeMadeFailsNeitherTheStartNorAGame) {
+    const std::string file = folder.WriteFile("file", "");
+    const auto previous = engine::Paths::SetPersistentDataFolder(file + "/data");
+    EXPECT_NO_THROW(Start(std::make_shared<framework::IoService>()));
+    EXPECT_TRUE(CurrentSave()->LevelSaveData.empty());
+    EXPECT_NO_THROW(games->results.OnNext(WinOf(MakeLevel("L1"), 1.0f, "t")));
+    EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Error).size(), 2u);  // the load, the write
+    container.reset();
+    engine::Paths::SetPersistentDataFolder(previous);
+}
+
+TEST_F(DataUserSave, TemporaryFilesOfAnInterruptedWriteAreRemovedAtStart) {
+    const std::string leftover = folder.WriteFile(".userSaveData2.json.tmp-4194305-0", "{\"LevelSaveData\":{\"a\"");
+    folder.WriteFile("userSaveData2.json", R"({"LevelSaveData":{}})");
+    Start(std::make_shared<framework::IoService>());
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(currentPath));
+    EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "interrupted write"));
 }
 
 TEST_F(DataUserSave, RealFilesAreReadWrittenAndKeptInThePersistentFolder) {

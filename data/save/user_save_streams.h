@@ -37,6 +37,18 @@ template <class TLevelConfigData>
 class IUserLastCompletedLevelStream
     : public virtual rx::IObservable<framework::Optional<std::shared_ptr<ILevelConfiguration<TLevelConfigData>>>> {};
 
+// What the load at start made of the current save file, for the writer: a file the game did not load may hold
+// progress, so it is kept before it is first replaced. One object, bound by UserInstaller.
+class UserSaveFileState {
+public:
+    // True once the load has read the current file as a save (one that reads as nothing included).
+    bool CurrentFileLoaded() const { return currentFileLoaded_; }
+    void SetCurrentFileLoaded() { currentFileLoaded_ = true; }
+
+private:
+    bool currentFileLoaded_ = false;
+};
+
 // Converts a save of the older format, whose per-level record was TOldLevelSaveData, into the current one.
 template <class TLevelSaveData, class TOldLevelSaveData>
 class ISaveConverter {
