@@ -23,7 +23,8 @@
 namespace data {
 
 // Writes the whole save to the current file after every completed game. A current file that the load did not
-// read as a save (it did not read, it was no save, or it was not there then) may hold progress: before its first
+// read whole as a save (it did not read, it was no save, entries were left out, or it was not there then) may
+// hold progress: before its first
 // replacement its bytes are kept beside it as "<name>.corrupt", or ".corrupt.1", ".corrupt.2" ... when that name
 // is taken, for a copy is never written over. While such a file can be neither read nor kept, it is left in place
 // and nothing is written.
@@ -71,7 +72,7 @@ private:
                 const std::string copyPath =
                     number == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, number);
                 if (ioService->WriteNewFile(bytes, copyPath)) {
-                    engine::Log::Warning(fmt::format("User save \"{0}\" was not loaded, so it is kept as \"{1}\"",
+                    engine::Log::Warning(fmt::format("User save \"{0}\" was not loaded whole, so it is kept as \"{1}\"",
                                                      engine::Printable(path), engine::Printable(copyPath)));
                     return true;
                 }

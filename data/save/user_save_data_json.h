@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 
 #include "contracts/data/user_save_data.h"
 #include "contracts/screens/user_level_status.h"
+#include "platform/engine/log.h"
 #include "platform/json/json_fields.h"
 #include "platform/json/json_text.h"
 #include "platform/json/json_writers.h"
@@ -37,7 +40,12 @@ struct UserSaveDataJson {
     // The save held by `text`, or nullptr when the text holds nothing to read: JSON null, or a save without its
     // per-level entries (the caller then takes the default save). Any other text that is not a save raises
     // UserSaveDataFormatException, whose message starts with `source`; nothing else is raised for bad text.
-    static std::shared_ptr<Save> Parse(std::string_view text, std::string_view source) {
+    // An entry whose status is missing or outside 1 to 7 is left out with a warning naming `source` and the
+    // level, and counted in `skippedEntries`.
+    static std::shared_ptr<Save> Parse(std::string_view text, std::string_view source,
+                                       std::size_t* skippedEntries = nullptr) {
+        if (skippedEntries != nullptr)
+            *skippedEntries = 0;
         Json root;
         try {
             root = json::ParseText<Json>(text);
@@ -45,7 +53,7 @@ struct UserSaveDataJson {
             throw Fail(source, error.what());
         }
         try {
-            return Read(root);
+            return Read(root, source, skippedEntries);
         } catch (const json::FieldError& error) {
             // A problem of the whole text has no path of its own.
             throw Fail(source, error.Path().empty() ? "the save " + error.Problem() : error.what());
@@ -74,7 +82,7 @@ private:
         return UserSaveDataFormatException(fmt::format("Cannot parse \"{}\": {}", source, problem));
     }
 
-    static std::shared_ptr<Save> Read(const Json& root) {
+    static std::shared_ptr<Save> Read(const Json& root, std::string_view source, std::size_t* skippedEntries) {
         if (root.is_null())
             return nullptr;
 
@@ -90,28 +98,43 @@ private:
         typename Save::Dictionary dictionary;
         dictionary.reserve(levels->size());
         for (const auto& [levelId, item] : levels->items()) {
+            const std::string member = json::PathOf("LevelSaveData", json::Key{levelId});
             try {
-                dictionary.Set(levelId, ReadEntry(item));
+                if (auto entry = ReadEntry(item)) {
+                    dictionary.Set(levelId, std::move(entry));
+                    continue;
+                }
             } catch (const json::FieldError& error) {
-                throw error.Within(json::PathOf("LevelSaveData", json::Key{levelId}));
+                throw error.Within(member);
             }
+            // One entry of an unknown status must not cost the rest of the progress.
+            engine::Log::Warning(
+                fmt::format("User save \"{}\": {} is left out: its LevelStatus is not a UserLevelStatus "
+                            "from 1 to 7",
+                            engine::Printable(source), engine::Printable(member)));
+            if (skippedEntries != nullptr)
+                ++*skippedEntries;
         }
         return std::make_shared<Save>(std::move(dictionary), std::move(lastCompletedLevelId));
     }
 
+    // The entry, or nullptr when its status is missing (or null) or an integer outside 1 to 7, whatever else it
+    // holds.
     static typename Save::EntryPtr ReadEntry(const Json& item) {
         const Json* status = json::FindMember(item, "LevelStatus");
-        if (status == nullptr)
-            throw json::FieldError("LevelStatus", "is missing");
+        if (status == nullptr || status->is_null())
+            return nullptr;
+        const std::optional<screens::UserLevelStatus> levelStatus = ReadLevelStatus(*status);
+        if (!levelStatus)
+            return nullptr;
         const Json* record = json::FindMember(item, "SaveData");
         if (record == nullptr || record->is_null())
             throw json::FieldError("SaveData", record == nullptr ? "is missing" : "must not be null");
-        // The status first, so which bad member is reported does not depend on evaluation order.
-        const screens::UserLevelStatus levelStatus = ReadLevelStatus(*status);
-        return std::make_shared<const typename Save::Entry>(levelStatus, ReadRecord(*record));
+        return std::make_shared<const typename Save::Entry>(*levelStatus, ReadRecord(*record));
     }
 
-    static screens::UserLevelStatus ReadLevelStatus(const Json& value) {
+    // No value for an integer outside 1 to 7.
+    static std::optional<screens::UserLevelStatus> ReadLevelStatus(const Json& value) {
         constexpr std::int64_t kFirst = static_cast<std::int64_t>(screens::UserLevelStatus::Win1Star);
         constexpr std::int64_t kLast = static_cast<std::int64_t>(screens::UserLevelStatus::Started);
         if (!value.is_number_integer())
@@ -122,7 +145,7 @@ private:
                 ? 0
                 : value.get<std::int64_t>();
         if (number < kFirst || number > kLast)
-            throw json::FieldError("LevelStatus", "must be a UserLevelStatus from 1 to 7, not another number");
+            return std::nullopt;
         return static_cast<screens::UserLevelStatus>(number);
     }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "contracts/levels/level_save_data.h"
+#include "platform/engine/testing/scoped_log.h"
 
 namespace data {
 namespace {
@@ -155,15 +157,11 @@ const BadText kBadForBoth[] = {
     {R"({"LastCompletedLevelId":true})", "LastCompletedLevelId must be a text, not true"},
     {R"({"LevelSaveData":[]})", "LevelSaveData must be an object, not an array"},
     {R"({"LevelSaveData":{"L1":3}})", R"(LevelSaveData["L1"] must be an object, not a number)"},
-    {R"({"LevelSaveData":{"a\"b":{"SaveData":1}}})", R"(LevelSaveData["a\"b"].LevelStatus is missing)"},
     {R"({"LevelSaveData":{"L1":{"LevelStatus":4}}})", R"(LevelSaveData["L1"].SaveData is missing)"},
     {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":null}}})",
      R"(LevelSaveData["L1"].SaveData must not be null)"},
-    {R"({"LevelSaveData":{"L1":{"LevelStatus":0,"SaveData":1}}})",
-     "LevelStatus must be a UserLevelStatus from 1 to 7, not another number"},
-    {R"({"LevelSaveData":{"L1":{"LevelStatus":8,"SaveData":1}}})", "not another number"},
-    {R"({"LevelSaveData":{"L1":{"LevelStatus":-4,"SaveData":1}}})", "not another number"},
-    {R"({"LevelSaveData":{"L1":{"LevelStatus":18446744073709551615,"SaveData":1}}})", "not another number"},
+    {R"({"LevelSaveData":{"L1":{"LevelStatus":true,"SaveData":1}}})",
+     "LevelStatus must be an integer from 1 to 7, not true"},
     {R"({"LevelSaveData":{"L1":{"LevelStatus":4.0,"SaveData":1}}})",
      "LevelStatus must be an integer from 1 to 7, not a number"},
     {R"({"LevelSaveData":{"L1":{"LevelStatus":"4","SaveData":1}}})",
@@ -188,6 +186,65 @@ const BadText kBadForCurrent[] = {
     {R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{"TextureUsed":7}}}})",
      "SaveData.TextureUsed must be a text or null, not a number"},
 };
+
+// One entry of an unknown status costs that entry only, whatever else it holds.
+TEST(DataUserSaveJson, AnEntryWhoseStatusIsMissingOrOutOfRangeIsLeftOutWithAWarning) {
+    const char* entries[] = {
+        R"({"SaveData":{"MoneyGain":3}})",
+        R"({"LevelStatus":null,"SaveData":{}})",
+        R"({"LevelStatus":0,"SaveData":{}})",
+        R"({"LevelStatus":8,"SaveData":"not even a record"})",
+        R"({"LevelStatus":-4})",
+        R"({"LevelStatus":18446744073709551615,"SaveData":{}})",
+    };
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        engine::ScopedLogCapture log;
+        const std::string text = std::string(R"({"LastCompletedLevelId":"a","LevelSaveData":{"a":{"LevelStatus":4,)"
+                                             R"("SaveData":{"MoneyGain":2}},"b\"":)") +
+                                 entry + R"(,"c":{"LevelStatus":7,"SaveData":{}}}})";
+        std::size_t skipped = 99;
+        const auto read = CurrentJson::Parse(text, "/data/save.json", &skipped);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(Keys(*read), (std::vector<std::string>{"a", "c"}));
+        EXPECT_EQ(read->LevelSaveData.at("a")->SaveData(), Record(2.0f, std::nullopt));
+        EXPECT_EQ(skipped, 1u);
+        EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning),
+                  std::vector<std::string>{"User save \"/data/save.json\": LevelSaveData[\"b\\\"\"] is left out: its "
+                                           "LevelStatus is not a UserLevelStatus from 1 to 7"});
+    }
+    std::size_t skipped = 99;
+    ASSERT_NE(CurrentJson::Parse(R"({"LevelSaveData":{}})", "f", &skipped), nullptr);
+    EXPECT_EQ(skipped, 0u);
+}
+
+// JSON has no number for them, and a null would make the reader refuse the whole file.
+TEST(DataUserSaveJson, ANumberThatIsNotFiniteIsWrittenAsZeroWithAnError) {
+    engine::ScopedLogCapture log;
+    UserSaveData<levels::LevelSaveData> save;
+    UserSaveData<float> older;
+    using Entry = UserSaveData<levels::LevelSaveData>::Entry;
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const std::string id = "L" + std::to_string(i);
+        save.LevelSaveData.Set(id, std::make_shared<const Entry>(UserLevelStatus::WinPerfect, Record(values[i], "t")));
+        older.LevelSaveData.Set(
+            id, std::make_shared<const UserSaveData<float>::Entry>(UserLevelStatus::WinPerfect, values[i]));
+    }
+    const auto read = CurrentJson::Parse(CurrentJson::Serialize(save), "f");
+    const auto readOlder = OlderJson::Parse(OlderJson::Serialize(older), "f");
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(readOlder, nullptr);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        EXPECT_EQ(read->LevelSaveData.at("L" + std::to_string(i))->SaveData(), Record(0.0f, "t"));
+        EXPECT_EQ(readOlder->LevelSaveData.at("L" + std::to_string(i))->SaveData(), 0.0f);
+    }
+    const auto errors = log.Sink().Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors[0], "A number that is not finite (nan) cannot be saved: 0 is written instead");
+    EXPECT_EQ(errors[2], "A number that is not finite (-inf) cannot be saved: 0 is written instead");
+}
 
 TEST(DataUserSaveJson, TextThatIsNoSaveIsRefusedNamingTheFileAndTheMember) {
     for (const auto& bad : kBadForBoth) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -52,10 +53,13 @@ private:
             const std::string currentPath = ConfigPaths::UserSaveDataPath2();
             ioService->RemoveLeftoverTemporaries(std::filesystem::path(currentPath).parent_path().string());
             if (ioService->FileExists(currentPath)) {
-                auto save = Read<TLevelSaveData>(currentPath);
+                std::size_t skippedEntries = 0;
+                auto save = Read<TLevelSaveData>(currentPath, &skippedEntries);
                 if (!save)
                     return UserSaveData<TLevelSaveData>::CreateDefault();
-                fileState->SetCurrentFileLoaded();
+                // A file read with entries left out is kept by the writer too, before they go for good.
+                if (skippedEntries == 0)
+                    fileState->SetCurrentFileLoaded();
                 return *save ? *save : UserSaveData<TLevelSaveData>::CreateDefault();
             }
             const std::string olderPath = ConfigPaths::UserSaveDataPath();
@@ -72,9 +76,10 @@ private:
     // The save in the file (nullptr when it reads as nothing), or no value when the file does not read or is
     // no save, which is logged. An unreadable file (access refused, input and output error) counts as corrupt.
     template <class TRecord>
-    std::optional<std::shared_ptr<UserSaveData<TRecord>>> Read(const std::string& path) {
+    std::optional<std::shared_ptr<UserSaveData<TRecord>>> Read(const std::string& path,
+                                                               std::size_t* skippedEntries = nullptr) {
         try {
-            return UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path);
+            return UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path, skippedEntries);
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
             return std::nullopt;

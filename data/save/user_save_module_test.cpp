@@ -365,6 +365,22 @@ TEST_F(DataUserSave, ACurrentFileTheLoadDidNotReadIsKeptUnderAFreshNameBeforeItI
     }
 }
 
+// The entry left out is in the copy, kept before the first write drops it for good.
+TEST_F(DataUserSave, AnEntryOfUnknownStatusCostsOnlyThatEntryAndTheFileIsKept) {
+    const std::string text =
+        R"({"LastCompletedLevelId":"a","LevelSaveData":{"a":{"LevelStatus":4,"SaveData":{"MoneyGain":5.0}},)"
+        R"("b":{"LevelStatus":9,"SaveData":{}}}})";
+    io->files[currentPath] = text;
+    Start();
+    EXPECT_EQ(Keys(*CurrentSave()), std::vector<std::string>{"a"});
+    EXPECT_EQ(CurrentSave()->LastCompletedLevelId, "a");
+    EXPECT_TRUE(log.Sink().Messages(engine::LogLevel::Error).empty());
+
+    games->results.OnNext(WinOf(MakeLevel("L1"), 1.0f, "t"));
+    EXPECT_EQ(io->files.at(currentPath + ".corrupt"), text);
+    EXPECT_EQ(Keys(*Json::Parse(io->files.at(currentPath), "f")), (std::vector<std::string>{"a", "L1"}));
+}
+
 TEST_F(DataUserSave, AFailedWriteIsLoggedAndTheNextGameWritesEverything) {
     Start();
     io->unwritable.insert(currentPath);

@@ -41,7 +41,7 @@ class IUserLastCompletedLevelStream
 // progress, so it is kept before it is first replaced. One object, bound by UserInstaller.
 class UserSaveFileState {
 public:
-    // True once the load has read the current file as a save (one that reads as nothing included).
+    // True once the load has read the current file whole as a save (one that reads as nothing included).
     bool CurrentFileLoaded() const { return currentFileLoaded_; }
     void SetCurrentFileLoaded() { currentFileLoaded_ = true; }
 

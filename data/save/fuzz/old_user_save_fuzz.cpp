@@ -12,8 +12,21 @@
 #include <string_view>
 
 #include "data/save/user_save_data_json.h"
+#include "platform/engine/testing/scoped_log.h"
+
+namespace {
+
+// The warnings for entries left out would only slow the runs down.
+class SilentSink final : public engine::ILogSink {
+public:
+    void Write(engine::LogLevel, std::string_view) override {}
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    static SilentSink sink;
+    static const engine::ScopedLogSink silenced(sink);
     using Json = data::UserSaveDataJson<float>;
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
 
