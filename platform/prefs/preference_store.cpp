@@ -4,14 +4,20 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <system_error>
+#include <tuple>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "platform/engine/files.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 
@@ -34,6 +40,7 @@ constexpr const char* kSchema =
     ") WITHOUT ROWID";
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM preferences";
+constexpr const char* kSelectSchema = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM preferences";
@@ -53,13 +60,60 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
 }
 
+PreferenceError::Cause CauseOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return PreferenceError::Cause::InUse;
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return PreferenceError::Cause::NotAStore;
+        default:
+            return PreferenceError::Cause::Storage;
+    }
+}
+
+using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
+
+// The objects of a database as sqlite_master lists them; false when the list cannot be read.
+bool ReadSchema(sqlite3* db, std::vector<SchemaRow>& rows) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, kSelectSchema, -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Statement select(raw);
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        rows.emplace_back(ColumnText(select.get(), 0), ColumnText(select.get(), 1), ColumnText(select.get(), 2),
+                          ColumnText(select.get(), 3));
+    }
+    return rc == SQLITE_DONE;
+}
+
+// What a store of ours holds besides its rows: the table exactly as this code makes it, and nothing else.
+const std::vector<SchemaRow>& OwnSchema() {
+    static const std::vector<SchemaRow> schema = [] {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Database db(raw);
+        std::vector<SchemaRow> rows;
+        sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
+        ReadSchema(db.get(), rows);
+        return rows;
+    }();
+    return schema;
+}
+
 }  // namespace
 
-PreferenceError::PreferenceError(std::string path, std::string_view message)
-    : std::runtime_error(fmt::format("Preference store \"{}\": {}", path, message)), path_(std::move(path)) {}
+PreferenceError::PreferenceError(std::string path, std::string_view message, Cause cause)
+    : std::runtime_error(fmt::format("Preference store \"{}\": {}", path, message)),
+      path_(std::move(path)),
+      cause_(cause) {}
 
 struct PreferenceStore::Impl {
     std::string path;
+    std::chrono::milliseconds busyTimeout = kBusyTimeout;
     Database db;
     Statement upsert;
     Statement remove;
@@ -70,7 +124,8 @@ struct PreferenceStore::Impl {
     bool cleared = false;
 
     [[noreturn]] void Fail(std::string_view doing) const {
-        throw PreferenceError(path, fmt::format("{}: {}", doing, sqlite3_errmsg(db.get())));
+        throw PreferenceError(path, fmt::format("{}: {}", doing, sqlite3_errmsg(db.get())),
+                              CauseOf(sqlite3_extended_errcode(db.get())));
     }
 
     void Exec(const char* sql, std::string_view doing) {
@@ -114,9 +169,10 @@ struct PreferenceStore::Impl {
         const int rc = sqlite3_step(statement);
         if (rc != SQLITE_DONE) {
             const std::string message = sqlite3_errmsg(db.get());
+            const auto cause = CauseOf(sqlite3_extended_errcode(db.get()));
             sqlite3_reset(statement);
             sqlite3_clear_bindings(statement);
-            throw PreferenceError(path, fmt::format("{}: {}", doing, message));
+            throw PreferenceError(path, fmt::format("{}: {}", doing, message), cause);
         }
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
@@ -130,15 +186,31 @@ struct PreferenceStore::Impl {
         db.reset(raw);
         if (rc != SQLITE_OK) {
             throw PreferenceError(
-                path, fmt::format("cannot open: {}", raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+                path, fmt::format("cannot open: {}", raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)),
+                CauseOf(raw != nullptr ? sqlite3_extended_errcode(raw) : rc));
         }
         // Another process holding the file briefly (a backup, a second instance) should not fail a save.
-        sqlite3_busy_timeout(db.get(), 2000);
-        Exec(kSchema, "cannot create the table");
+        sqlite3_busy_timeout(db.get(), static_cast<int>(busyTimeout.count()));
+        CheckOwnSchema();
         upsert = Prepare(kUpsert);
         remove = Prepare(kDelete);
         removeAll = Prepare(kDeleteAll);
         Load();
+    }
+
+    // An empty database becomes a store; one that holds anything else than a store is not written to.
+    void CheckOwnSchema() {
+        std::vector<SchemaRow> rows;
+        if (!ReadSchema(db.get(), rows))
+            Fail("cannot read the database's tables");
+        if (rows.empty()) {
+            Exec(kSchema, "cannot create the table");
+            return;
+        }
+        if (rows != OwnSchema()) {
+            throw PreferenceError(path, "the file is an SQLite database, but not a preference store of this game",
+                                  PreferenceError::Cause::NotAStore);
+        }
     }
 
     void Load() {
@@ -168,8 +240,8 @@ struct PreferenceStore::Impl {
                 values.emplace(std::move(key), ColumnText(select.get(), 2));
                 continue;
             }
-            throw PreferenceError(path,
-                                  fmt::format("the value stored under \"{}\" is not a valid {} value", key, type));
+            throw PreferenceError(path, fmt::format("the value stored under \"{}\" is not a valid {} value", key, type),
+                                  PreferenceError::Cause::NotAStore);
         }
         if (rc != SQLITE_DONE)
             Fail("cannot read the preferences");
@@ -197,9 +269,91 @@ struct PreferenceStore::Impl {
     }
 };
 
-PreferenceStore::PreferenceStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+PreferenceStore::PreferenceStore(const std::string& path, std::chrono::milliseconds busyTimeout)
+    : impl_(std::make_unique<Impl>()) {
     impl_->path = path;
+    impl_->busyTimeout = busyTimeout;
     impl_->Open();
+}
+
+namespace {
+
+// SQLite's files beside the database, which belong with it.
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// Moves the file at `path` (and its journal) to the first free name of "<path>.corrupt", ".corrupt.1", ...:
+// the name it took, or empty when it could not be moved.
+std::string KeepAside(const std::string& path) {
+    for (int number = 0;; ++number) {
+        const std::string copy = number == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, number);
+        bool companionTaken = false;
+        for (const char* companion : kCompanions)
+            companionTaken = companionTaken || engine::Files::IsFile(copy + companion);
+        if (companionTaken)
+            continue;
+        const std::error_code error = engine::Files::MoveNew(path, copy);
+        if (error == std::errc::file_exists)
+            continue;
+        if (error) {
+            engine::Log::ErrorFormat("Preference store \"{}\" cannot be kept aside: {}", engine::Printable(path),
+                                     error.message());
+            return {};
+        }
+        for (const char* companion : kCompanions) {
+            const std::error_code moved = engine::Files::MoveNew(path + companion, copy + companion);
+            if (moved && moved != std::errc::no_such_file_or_directory) {
+                engine::Log::ErrorFormat("Preference store \"{}\": its \"{}\" cannot be kept aside: {}",
+                                         engine::Printable(path), companion, moved.message());
+                return {};
+            }
+        }
+        return copy;
+    }
+}
+
+// Whether something is at `path` that may hold preferences: anything but a missing or empty file.
+bool HoldsSomething(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (error || !std::filesystem::exists(status))
+        return false;
+    return !std::filesystem::is_regular_file(status) || std::filesystem::file_size(path, error) != 0 || error;
+}
+
+PreferenceStore InMemoryForThisRun(const PreferenceError& error) {
+    engine::Log::ErrorFormat("{}: the preferences are kept in memory for this run only", error.what());
+    return PreferenceStore::InMemory();
+}
+
+}  // namespace
+
+PreferenceStore PreferenceStore::OpenOrRecover(const std::string& path, std::chrono::milliseconds busyTimeout) {
+    std::optional<PreferenceError> failure;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            return PreferenceStore(path, busyTimeout);
+        } catch (const PreferenceError& error) {
+            if (error.Reason() == PreferenceError::Cause::InUse)
+                return InMemoryForThisRun(error);
+            failure.emplace(error);
+            // A second try only for a failure of the storage: one failed read must not cost the player every
+            // preference.
+            if (error.Reason() != PreferenceError::Cause::Storage)
+                break;
+        }
+    }
+    if (HoldsSomething(path)) {
+        const std::string copy = KeepAside(path);
+        if (copy.empty())
+            return InMemoryForThisRun(*failure);
+        engine::Log::ErrorFormat("{}: it is kept as \"{}\" and a new store starts with the defaults", failure->what(),
+                                 engine::Printable(copy));
+    }
+    try {
+        return PreferenceStore(path, busyTimeout);
+    } catch (const PreferenceError& error) {
+        return InMemoryForThisRun(error);
+    }
 }
 
 PreferenceStore PreferenceStore::InMemory() {
@@ -327,8 +481,16 @@ PreferenceStore& Preferences::Store() {
         return *g_installed;
     auto& store = DefaultStore();
     if (store == nullptr) {
-        store = std::make_unique<PreferenceStore>(
-            engine::Paths::Join(engine::Paths::PersistentDataFolder(), PreferenceStore::kFileName));
+        std::string path;
+        try {
+            path = engine::Paths::Join(engine::Paths::PersistentDataFolder(), PreferenceStore::kFileName);
+        } catch (const std::exception& error) {
+            engine::Log::ErrorFormat("Preference store: {}: the preferences are kept in memory for this run only",
+                                     error.what());
+            store = std::make_unique<PreferenceStore>(PreferenceStore::InMemory());
+            return *store;
+        }
+        store = std::make_unique<PreferenceStore>(PreferenceStore::OpenOrRecover(path));
     }
     return *store;
 }

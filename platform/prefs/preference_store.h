@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -11,11 +12,19 @@ namespace prefs {
 // A failure of the store's database, with SQLite's message and the file it concerns.
 class PreferenceError : public std::runtime_error {
 public:
-    PreferenceError(std::string path, std::string_view message);
+    enum class Cause {
+        Storage,   // the storage failed: input and output, a full disk, no access, no memory
+        InUse,     // another connection holds the database locked
+        NotAStore  // the file is no preference store of ours: not a database, damaged, another schema, a bad row
+    };
+
+    PreferenceError(std::string path, std::string_view message, Cause cause = Cause::Storage);
     const std::string& Path() const { return path_; }
+    Cause Reason() const { return cause_; }
 
 private:
     std::string path_;
+    Cause cause_;
 };
 
 // The persistent key/value preference store: text keys holding a 32-bit integer, a 32-bit float or a text.
@@ -31,8 +40,19 @@ public:
     // The path reported by a store that lives in memory only.
     static constexpr std::string_view kInMemoryPath = ":memory:";
 
-    // Opens the store kept in the file at `path`, creating the file when missing. The folder must exist.
-    explicit PreferenceStore(const std::string& path);
+    // How long a call waits for another connection that holds the database locked before it fails.
+    static constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
+    // Opens the store kept in the file at `path`, creating the file when missing. The folder must exist. A file
+    // that holds anything but this store's table (another SQLite database, or no database) is refused.
+    explicit PreferenceStore(const std::string& path, std::chrono::milliseconds busyTimeout = kBusyTimeout);
+    // The store at `path`, whatever the file holds, logging an error for whatever it has to do instead:
+    // - a file in use by another connection is left alone, and the store lives in memory for this run;
+    // - a file that is no store of ours, or that still cannot be opened at a second try, is kept aside under
+    //   the first free name of "<path>.corrupt", "<path>.corrupt.1", ... (its journal with it) and a new store
+    //   starts at `path` with nothing in it;
+    // - when no store can be had at `path` at all, the store lives in memory for this run.
+    static PreferenceStore OpenOrRecover(const std::string& path, std::chrono::milliseconds busyTimeout = kBusyTimeout);
     // A store without a file, for tests: the same database code, nothing kept after it closes.
     static PreferenceStore InMemory();
 
@@ -69,7 +89,8 @@ private:
 
 // The process-wide store the game code reaches, as it would the engine's static preference calls.
 // Unless a store is installed, it is the file PreferenceStore::kFileName in the persistent data folder,
-// opened on first use and saved when the program ends.
+// opened on first use (PreferenceStore::OpenOrRecover: the first use never fails) and saved when the program
+// ends.
 class Preferences {
 public:
     static PreferenceStore& Store();

@@ -5,14 +5,26 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/engine/paths.h"
+#include "platform/engine/png_file.h"
+#include "platform/engine/testing/faulty_files.h"
+#include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_paths.h"
+#include "platform/prefs/testing/database_lock.h"
+#include "platform/prefs/testing/faulty_sqlite.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace {
@@ -178,22 +190,27 @@ TEST_F(PrefsFile, OutsideTextIsStoredVerbatim) {
               std::vector<std::string>{std::to_string(std::size(keys))});
 }
 
-struct OpenFailure {
-    const char* what;
-    std::string path;
-    std::string message;
-};
-
 TEST_F(PrefsFile, OpenFailuresCarryTheFileAndSqlitesMessage) {
     const std::string notADatabase = data.WriteFile("garbage.db", std::string(4096, 'g'));
     const std::string badRow = engine::Paths::Join(data.Path(), "bad-row.db");
+    PreferenceStore(badRow).Save();
+    Query(badRow, "INSERT INTO preferences VALUES ('lives', 'int', 1099511627776)");  // passes the type check
+    const std::string otherTable = engine::Paths::Join(data.Path(), "other-table.db");
     // A table made by something else, without the type check.
-    Query(badRow, "CREATE TABLE preferences (key TEXT PRIMARY KEY, type TEXT, value)");
-    Query(badRow, "INSERT INTO preferences VALUES ('lives', 'int', 'three')");
-    const OpenFailure cases[] = {
-        {"missing folder", data.Path() + "/no/such/folder/p.db", "unable to open database file"},
-        {"not a database", notADatabase, "file is not a database"},
-        {"malformed row", badRow, "the value stored under \"lives\" is not a valid int value"},
+    Query(otherTable, "CREATE TABLE preferences (key TEXT PRIMARY KEY, type TEXT, value)");
+    Query(otherTable, "INSERT INTO preferences VALUES ('lives', 'int', 'three')");
+    using Cause = prefs::PreferenceError::Cause;
+    const struct {
+        const char* what;
+        std::string path;
+        std::string message;
+        Cause cause;
+    } cases[] = {
+        {"missing folder", data.Path() + "/no/such/folder/p.db", "unable to open database file", Cause::Storage},
+        {"not a database", notADatabase, "file is not a database", Cause::NotAStore},
+        {"malformed row", badRow, "the value stored under \"lives\" is not a valid int value", Cause::NotAStore},
+        {"another table", otherTable, "the file is an SQLite database, but not a preference store of this game",
+         Cause::NotAStore},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,8 +221,185 @@ TEST_F(PrefsFile, OpenFailuresCarryTheFileAndSqlitesMessage) {
             EXPECT_EQ(error.Path(), c.path);
             EXPECT_THAT(error.what(), HasSubstr(c.path));
             EXPECT_THAT(error.what(), HasSubstr(c.message));
+            EXPECT_EQ(error.Reason(), c.cause);
         }
     }
+    // Nothing of ours was written into the other database.
+    EXPECT_EQ(Query(otherTable, "SELECT name FROM sqlite_master ORDER BY name"),
+              (std::vector<std::string>{"preferences", "sqlite_autoindex_preferences_1"}));
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+constexpr std::chrono::milliseconds kNoWait{0};
+
+// Every call failed for the whole run with a foreign file there: it is kept, byte for byte, and the store
+// starts afresh.
+TEST_F(PrefsFile, AFileThatIsNoStoreOfOursIsKeptAsideAndANewStoreStarts) {
+    std::mt19937 random(7);
+    std::string noise(5000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::string picture = engine::PngFile::Encode(engine::Texture2D("p", 2, 2, std::vector<engine::Color32>(4)));
+    const struct {
+        const char* what;
+        std::function<void()> plant;
+        std::string copy;
+    } cases[] = {
+        {"a picture", [&] { data.WriteFile(PreferenceStore::kFileName, picture); }, path + ".corrupt"},
+        {"random bytes", [&] { data.WriteFile(PreferenceStore::kFileName, noise); }, path + ".corrupt"},
+        {"another database", [&] { Query(path, "CREATE TABLE scores (player TEXT, points INTEGER)"); },
+         path + ".corrupt"},
+        {"our table and another",
+         [&] {
+             PreferenceStore(path).Save();
+             Query(path, "CREATE TABLE extra (a)");
+         },
+         path + ".corrupt"},
+        {"a row that does not fit",
+         [&] {
+             PreferenceStore(path).Save();
+             Query(path, "INSERT INTO preferences VALUES ('lives', 'int', 1099511627776)");
+         },
+         path + ".corrupt"},
+        {"a folder", [&] { std::filesystem::create_directory(path); }, path + ".corrupt"},
+        {"again, with earlier copies",
+         [&] {
+             data.WriteFile("preferences.db.corrupt", "first");
+             data.WriteFile("preferences.db.corrupt.1-journal", "a journal of a copy");
+             data.WriteFile(PreferenceStore::kFileName, noise);
+         },
+         path + ".corrupt.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+            std::filesystem::remove_all(entry.path());
+        c.plant();
+        const bool folder = std::filesystem::is_directory(path);
+        const std::string before = folder ? "" : Bytes(path);
+        engine::ScopedLogCapture log;
+        {
+            PreferenceStore store = PreferenceStore::OpenOrRecover(path, kNoWait);
+            EXPECT_EQ(store.Path(), path);
+            EXPECT_FALSE(store.HasKey("lives"));
+            store.SetInt("music_enabled", 0);
+            store.Save();
+        }
+        EXPECT_EQ(PreferenceStore(path).GetInt("music_enabled", -1), 0);
+        if (folder) {
+            EXPECT_TRUE(std::filesystem::is_directory(c.copy));
+        } else {
+            EXPECT_EQ(Bytes(c.copy), before);
+        }
+        if (std::string(c.what) == "again, with earlier copies") {
+            EXPECT_EQ(Bytes(path + ".corrupt"), "first");
+            EXPECT_EQ(Bytes(path + ".corrupt.1-journal"), "a journal of a copy");
+        }
+        const auto errors = log.Sink().Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_THAT(errors[0], HasSubstr("Preference store \"" + path + "\""));
+        EXPECT_THAT(errors[0], HasSubstr("it is kept as \"" + c.copy + "\" and a new store starts with the defaults"));
+    }
+}
+
+TEST_F(PrefsFile, AFileLockedByAnotherConnectionIsLeftAloneForAStoreInMemory) {
+    {
+        PreferenceStore store(path);
+        store.SetInt("music_enabled", 0);
+        store.Save();
+    }
+    {
+        prefs::testing::ScopedDatabaseLock lock(path, "BEGIN EXCLUSIVE");
+        engine::ScopedLogCapture log;
+        PreferenceStore store = PreferenceStore::OpenOrRecover(path, kNoWait);
+        EXPECT_EQ(store.Path(), PreferenceStore::kInMemoryPath);
+        store.SetInt("music_enabled", 1);
+        store.Save();
+        EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Error, "kept in memory for this run only"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    EXPECT_EQ(PreferenceStore::OpenOrRecover(path, kNoWait).GetInt("music_enabled", -1), 0);
+}
+
+// A read that fails once, wherever it falls in the opening, must not cost the player every preference.
+TEST_F(PrefsFile, AnOpeningStruckByOneInputOutputErrorIsTriedAgain) {
+    {
+        PreferenceStore store(path);
+        store.SetInt("total_sessions_completed", 12);
+        store.Save();
+    }
+    engine::testing::FaultPlan plan;
+    prefs::testing::ScopedFaultySqlite faulty(plan);
+    plan.Arm({});
+    PreferenceStore(path, kNoWait);
+    const std::int64_t operations = plan.Operations();
+    ASSERT_GT(operations, 3);
+    for (std::int64_t at = 0; at < operations; ++at) {
+        SCOPED_TRACE(at);
+        engine::ScopedLogCapture log;
+        plan.Arm({engine::testing::FileFault::Kind::Fail, EIO, at});
+        {
+            PreferenceStore store = PreferenceStore::OpenOrRecover(path, kNoWait);
+            plan.Disarm();
+            EXPECT_EQ(store.Path(), path);
+            EXPECT_EQ(store.GetInt("total_sessions_completed"), 12);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    }
+}
+
+// Locked or full: the changes stay for the next save, which writes them all.
+TEST_F(PrefsFile, AFailedSaveKeepsEveryChangeForTheNext) {
+    using Cause = prefs::PreferenceError::Cause;
+    engine::testing::FaultPlan plan;
+    prefs::testing::ScopedFaultySqlite faulty(plan);
+    {
+        PreferenceStore store(path, kNoWait);
+        store.SetInt("a", 1);
+        store.Save();
+        const auto failedSave = [&store](Cause cause, const char* message) {
+            try {
+                store.Save();
+                ADD_FAILURE() << "saved";
+            } catch (const prefs::PreferenceError& error) {
+                EXPECT_EQ(error.Reason(), cause);
+                EXPECT_THAT(error.what(), HasSubstr(message));
+            }
+        };
+        {
+            prefs::testing::ScopedDatabaseLock lock(path, "BEGIN IMMEDIATE");
+            store.SetInt("a", 2);
+            failedSave(Cause::InUse, "database is locked");
+        }
+        plan.Arm({engine::testing::FileFault::Kind::Fail, ENOSPC, 0, true});
+        store.SetString("b", "two");
+        failedSave(Cause::Storage, "database or disk is full");
+        plan.Disarm();
+        EXPECT_TRUE(store.HasUnsavedChanges());
+
+        store.SetFloat("c", 0.5f);
+        store.Save();
+        EXPECT_FALSE(store.HasUnsavedChanges());
+    }
+    const PreferenceStore stored(path);
+    EXPECT_EQ(stored.GetInt("a"), 2);
+    EXPECT_EQ(stored.GetString("b"), "two");
+    EXPECT_EQ(stored.GetFloat("c"), 0.5f);
+}
+
+TEST_F(PrefsFile, ProcessWideStoreOpensWhateverTheFileHolds) {
+    prefs::Preferences::CloseDefault();
+    data.WriteFile(PreferenceStore::kFileName, "\x89PNG\r\n\x1a\n not a store at all");
+    engine::ScopedLogCapture log;
+    EXPECT_NO_THROW(prefs::Preferences::SetInt("music_enabled", 0));
+    EXPECT_NO_THROW(prefs::Preferences::Save());
+    prefs::Preferences::CloseDefault();
+    EXPECT_EQ(PreferenceStore(path).GetInt("music_enabled", -1), 0);
+    EXPECT_EQ(Bytes(path + ".corrupt"), "\x89PNG\r\n\x1a\n not a store at all");
 }
 
 TEST_F(PrefsFile, ProcessWideStoreIsTheFileInTheDataFolderUnlessReplaced) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/prefs/preference_store.h"
@@ -10,7 +11,9 @@ namespace prefs {
 class ScopedPreferenceStore {
 public:
     ScopedPreferenceStore() : store_(PreferenceStore::InMemory()), previous_(Preferences::Install(&store_)) {}
-    explicit ScopedPreferenceStore(const std::string& path) : store_(path), previous_(Preferences::Install(&store_)) {}
+    explicit ScopedPreferenceStore(const std::string& path,
+                                   std::chrono::milliseconds busyTimeout = PreferenceStore::kBusyTimeout)
+        : store_(path, busyTimeout), previous_(Preferences::Install(&store_)) {}
     ~ScopedPreferenceStore() { Preferences::Install(previous_); }
     ScopedPreferenceStore(const ScopedPreferenceStore&) = delete;
     ScopedPreferenceStore& operator=(const ScopedPreferenceStore&) = delete;
