@@ -6,6 +6,8 @@
 namespace data {
 
 // One write (or delete) in the preference store, saved at once, so a value is on storage when the call returns.
+// A save that fails (a locked database, a full disk, an input and output error) is logged and raises nothing: the
+// change stays in the store and goes with the next save.
 //
 // The store keeps 32-bit integers, floats and texts only. A boolean is written as the integer 1 or 0, the form
 // every flag key is read in (on only when exactly 1). A 64-bit integer is written as its decimal text, the form

@@ -1,5 +1,6 @@
 #include "data/preferences/user_account_and_preferences_controller.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,7 +12,12 @@
 
 #include "data/preferences/testing/preference_fakes.h"
 #include "framework/di_container_extensions.h"
+#include "platform/engine/log.h"
+#include "platform/engine/paths.h"
 #include "platform/engine/testing/scoped_log.h"
+#include "platform/engine/testing/scoped_paths.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/testing/database_lock.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 
 namespace data {
@@ -210,6 +216,41 @@ TEST_F(DataUserAccountAndPreferences, AnObservableOfARecordIsThatProperty) {
 
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_EQ(consents, (std::vector<services::ConsentType>{services::ConsentType::None, services::ConsentType::No}));
+}
+
+// Saves fail from the first start on (another connection holds the file): the game starts all the same, the
+// switches keep switching, and the first save that works writes everything.
+TEST(DataUserAccountAndPreferencesFailingSaves, NeitherStartNorTheSwitchesStopAndTheNextSaveWritesAll) {
+    engine::ScopedTempDataFolder folder;
+    const std::string path = engine::Paths::Join(folder.Path(), "preferences.db");
+    prefs::ScopedPreferenceStore scope{path, std::chrono::milliseconds(0)};
+    testing::ToggleStreams toggles;
+    di::Container container;
+    engine::ScopedLogCapture log;
+    prefs::testing::ScopedDatabaseLock lock(path, "BEGIN IMMEDIATE");
+
+    toggles.Bind(container);
+    framework::DiContainerExtensions::BindController<UserAccountAndPreferencesController>(container);
+    ASSERT_NO_THROW(container.Start());
+    auto& controller = *container.Resolve<UserAccountAndPreferencesController>();
+    EXPECT_TRUE(controller.MusicToggled().Value().Toggled);
+    EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Error).size(), 10u);  // one per default
+
+    toggles.music->Emit();
+    toggles.music->Emit();
+    toggles.vibrations->Emit();
+    EXPECT_TRUE(controller.MusicToggled().Value().Toggled);
+    EXPECT_FALSE(controller.VibrationsToggled().Value().Toggled);
+
+    lock.Release();
+    toggles.soundEffects->Emit();
+    EXPECT_FALSE(scope.Store().HasUnsavedChanges());
+    const prefs::PreferenceStore stored(path);
+    EXPECT_EQ(stored.GetString(Self::UserIdKey), controller.UserAccount().Value().UserId);
+    EXPECT_EQ(stored.GetInt("music_enabled", -1), 1);
+    EXPECT_EQ(stored.GetInt("sfx_enabled", -1), 0);
+    EXPECT_EQ(stored.GetInt("vibrations_enabled", -1), 0);
+    EXPECT_EQ(stored.GetInt("social_auto_login_enabled", -1), 0);
 }
 
 }  // namespace
