@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -34,24 +35,33 @@ protected:
     void InitializeController() override {
         Disposable->Add(
             rx::From(userSaveDataToSaveStream).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
-                Write(*save);
+                unwritten_ = Write(*save) ? nullptr : save;
             }));
+        // A save left unwritten gets one more try when the controller goes (the game quits), so that a passing
+        // failure on the last game of a run costs nothing.
+        Disposable->Add(rx::Disposable::Create([this] {
+            if (const auto save = std::exchange(unwritten_, nullptr))
+                Write(*save);
+        }));
     }
 
 private:
-    void Write(const UserSaveData<TLevelSaveData>& save) {
-        // A failure (a full disk, an unreadable file, a folder that cannot be made) must not end this
-        // subscription: the next completed game writes the whole save again, this game's progress included.
+    // False when the save was not written. A failure (a full disk, an unreadable file, a folder that cannot be
+    // made) must not end the subscription: the next completed game writes the whole save again, this game's
+    // progress included.
+    bool Write(const UserSaveData<TLevelSaveData>& save) {
         try {
             const std::string path = ConfigPaths::UserSaveDataPath2();
             if (!currentFileChecked_) {
                 if (!fileState->CurrentFileLoaded() && !KeepCurrentFile(path))
-                    return;
+                    return false;
                 currentFileChecked_ = true;
             }
             ioService->WriteDataToFile(UserSaveDataJson<TLevelSaveData>::Serialize(save), path);
+            return true;
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save could not be written : {0}", error.what()));
+            return false;
         }
     }
 
@@ -91,6 +101,8 @@ private:
     std::shared_ptr<UserSaveFileState> fileState;
     // Set once the current file may be replaced: it was loaded, kept or missing.
     bool currentFileChecked_ = false;
+    // The latest save, while it is not on storage.
+    UserSaveDataPtr<TLevelSaveData> unwritten_;
 };
 
 // Holds the latest save in CurrentSave, which the rest of the game reads when it needs the save.

@@ -393,6 +393,23 @@ TEST_F(DataUserSave, AFailedWriteIsLoggedAndTheNextGameWritesEverything) {
     EXPECT_EQ(Keys(*Json::Parse(io->files.at(currentPath), "f")), (std::vector<std::string>{"L1", "L2"}));
 }
 
+TEST_F(DataUserSave, ASaveLeftUnwrittenIsTriedOnceMoreAtTheEndOfTheRun) {
+    Start();
+    games->results.OnNext(WinOf(MakeLevel("L1"), 1.0f, "t"));
+    io->unwritable.insert(currentPath);
+    games->results.OnNext(WinOf(MakeLevel("L2"), 1.0f, "t"));
+    io->unwritable.clear();
+    container.reset();
+    EXPECT_EQ(Keys(*Json::Parse(io->files.at(currentPath), "f")), (std::vector<std::string>{"L1", "L2"}));
+    EXPECT_EQ(io->writtenPaths.size(), 2u);
+
+    // Nothing more to write: the end of the run writes nothing.
+    Start();
+    games->results.OnNext(WinOf(MakeLevel("L3"), 1.0f, "t"));
+    container.reset();
+    EXPECT_EQ(io->writtenPaths.size(), 3u);
+}
+
 TEST_F(DataUserSave, LastCompletedLevelFollowsTheSaveAndTheCatalogue) {
     io->files[currentPath] = R"({"LevelSaveData":{"L1":{"LevelStatus":4,"SaveData":{}}}})";  // no id
     Start();
