@@ -500,11 +500,8 @@ PreferenceStore* Preferences::Install(PreferenceStore* store) {
 }
 
 void Preferences::CloseDefault() {
-    auto& store = DefaultStore();
-    if (store == nullptr)
-        return;
-    store->Save();
-    store.reset();
+    // The store's destructor saves what is left, and logs a save that fails: closing never fails.
+    DefaultStore().reset();
 }
 
 }  // namespace prefs

@@ -98,7 +98,7 @@ public:
     // store; nullptr goes back to the default.
     static PreferenceStore* Install(PreferenceStore* store);
     // Saves and closes the default store, so that the next use opens it again from the persistent
-    // data folder of that moment.
+    // data folder of that moment. A save that fails is logged, and what it held is lost with the store.
     static void CloseDefault();
 
     static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) {
