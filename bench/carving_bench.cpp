@@ -43,7 +43,7 @@ const std::shared_ptr<engine::Mesh>& Sculpture(const std::string& name) {
 }
 
 engine::IJobScheduler& Pool() {
-    static engine::TbbJobScheduler pool;
+    static engine::PoolJobScheduler pool;
     return pool;
 }
 

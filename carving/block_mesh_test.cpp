@@ -230,7 +230,7 @@ TEST_F(CarvingTargets, MatchThePlainLoopOnGeneratedShapesWhateverTheWorkers) {
         {testing::SeamedSphere(glm::vec3(0.3f, 1.0f, -0.2f), 0.9f, 12, 6), 20},
         {odd, 4},
     };
-    engine::TbbJobScheduler pool(4);
+    engine::PoolJobScheduler pool(4);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resolution);
         SculptMeshState serial = Build(c.mesh, c.resolution);

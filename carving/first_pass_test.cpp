@@ -68,7 +68,7 @@ FirstPassHits RunBoth(FirstPassState& state, float strength, float radius, float
     const FirstPassHits expectedHits = reference::CarveFirstPass(expected, strength, radius, 4.4f, height, 2.0f);
     for (const int workers : {1, 4}) {
         SCOPED_TRACE("workers " + std::to_string(workers));
-        engine::TbbJobScheduler scheduler(workers);
+        engine::PoolJobScheduler scheduler(workers);
         engine::ScopedJobScheduler scope(scheduler);
         FirstPassState actual = state;
         const FirstPassHits actualHits = RunJob(actual, strength, radius, height);

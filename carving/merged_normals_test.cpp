@@ -70,7 +70,7 @@ TEST(CarvingMergedNormals, MatchesThePlainLoopOnGeneratedShapesWhateverTheWorker
                                 {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 1.0f),
                                  glm::vec3(0.5f), glm::vec3(-1.0f, 0.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f)},
                                 {});
-    engine::TbbJobScheduler pool(4);
+    engine::PoolJobScheduler pool(4);
     for (const auto& shape : {shapes[0], shapes[1], shapes[2], testing::Join(shapes), odd, edges}) {
         const auto expected = reference::MergedNormals(shape->Vertices(), shape->Normals());
         EXPECT_TRUE(SameBits(expected, RunMergedNormals(shape->Vertices(), shape->Normals())));

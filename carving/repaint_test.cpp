@@ -95,7 +95,7 @@ const OrderCase kOrderCases[] = {
 };
 
 TEST(CarvingRepaintOrder, JobMatchesReferenceBitForBitWithAnyScheduler) {
-    engine::TbbJobScheduler parallel(4);
+    engine::PoolJobScheduler parallel(4);
     for (const OrderCase& c : kOrderCases) {
         const SculptMeshState state = Sculpture(c.make());
         for (const bool randomPolishing : {false, true}) {

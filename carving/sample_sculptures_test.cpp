@@ -74,7 +74,7 @@ TEST_P(CarvingSamplePreparation, MatchesTheLiteralLoops) {
     EXPECT_EQ(
         carving::FirstDifference(literal, carving::PrepareLevel(mesh, kShippedResolution, kSeed, randomPolishing)),
         std::nullopt);
-    engine::TbbJobScheduler pool(4);
+    engine::PoolJobScheduler pool(4);
     engine::ScopedJobScheduler scope(pool);
     EXPECT_EQ(
         carving::FirstDifference(literal, carving::PrepareLevel(mesh, kShippedResolution, kSeed, randomPolishing)),

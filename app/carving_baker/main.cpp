@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
         const auto sculpture = engine::ObjMeshFile::Read(sculpturePath);
         CheckSculpture(*sculpture, sculpturePath);
 
-        const auto scheduler = threads > 0 ? std::make_unique<engine::TbbJobScheduler>(threads)
-                                           : std::make_unique<engine::TbbJobScheduler>();
+        const auto scheduler = threads > 0 ? std::make_unique<engine::PoolJobScheduler>(threads)
+                                           : std::make_unique<engine::PoolJobScheduler>();
         engine::ScopedJobScheduler scope(*scheduler);
         // A check makes the order again with the seed the file was baked with.
         std::optional<carving::LevelPrecomputedInfos> baked;

@@ -1,7 +1,13 @@
 #include "platform/engine/jobs.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 #include <oneapi/tbb/info.h>
@@ -118,6 +124,153 @@ void TbbJobScheduler::ParallelFor(std::int32_t length, std::int32_t batchSize,
 
 void TbbJobScheduler::Run(const std::function<void()>& job) {
     arena_->arena.execute([&] { job(); });
+}
+
+namespace {
+
+// Batches running on this thread; a parallel-for started inside one runs on the spot.
+thread_local int t_batchDepth = 0;
+
+struct BatchScope {
+    BatchScope() { ++t_batchDepth; }
+    ~BatchScope() { --t_batchDepth; }
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+};
+
+}  // namespace
+
+struct ThreadJobScheduler::Pool {
+    // One parallel-for: every thread takes the next batch until none is left.
+    struct Job {
+        const std::function<void(std::int32_t)>* runBatch = nullptr;
+        std::int32_t batches = 0;
+        std::atomic<std::int32_t> next{0};
+        std::atomic<bool> failed{false};
+        // Guarded by the pool's mutex.
+        std::int32_t unfinished = 0;
+        std::exception_ptr failure;
+    };
+
+    explicit Pool(int workerCount) {
+        threads.reserve(static_cast<std::size_t>(workerCount - 1));
+        for (int i = 1; i < workerCount; ++i)
+            threads.emplace_back([this] { Work(); });
+    }
+
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        for (auto& thread : threads)
+            thread.join();
+    }
+
+    void Work() {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || generation != seen; });
+            if (stopping)
+                return;
+            seen = generation;
+            std::shared_ptr<Job> job = current;
+            lock.unlock();
+            if (job)
+                Drain(*job);
+            lock.lock();
+        }
+    }
+
+    // Runs batches of the job until every one is taken. After a batch threw, the rest are only counted off.
+    void Drain(Job& job) {
+        for (;;) {
+            const std::int32_t k = job.next.fetch_add(1);
+            if (k >= job.batches)
+                return;
+            if (!job.failed.load()) {
+                try {
+                    BatchScope scope;
+                    (*job.runBatch)(k);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!job.failure)
+                        job.failure = std::current_exception();
+                    job.failed.store(true);
+                }
+            }
+            std::lock_guard lock(mutex);
+            if (--job.unfinished == 0)
+                done.notify_all();
+        }
+    }
+
+    void Run(std::int32_t batches, const std::function<void(std::int32_t)>& runBatch) {
+        std::lock_guard call(calls);
+        auto job = std::make_shared<Job>();
+        job->runBatch = &runBatch;
+        job->batches = batches;
+        job->unfinished = batches;
+        {
+            std::lock_guard lock(mutex);
+            current = job;
+            ++generation;
+        }
+        wake.notify_all();
+        Drain(*job);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return job->unfinished == 0; });
+        current.reset();
+        if (job->failure)
+            std::rethrow_exception(job->failure);
+    }
+
+    // One parallel-for at a time.
+    std::mutex calls;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::shared_ptr<Job> current;
+    std::uint64_t generation = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+};
+
+ThreadJobScheduler::ThreadJobScheduler() : ThreadJobScheduler(DefaultWorkerCount()) {}
+
+ThreadJobScheduler::ThreadJobScheduler(int workerCount) {
+    if (workerCount < 1)
+        throw std::invalid_argument(fmt::format("A job pool needs at least 1 worker (got {})", workerCount));
+    pool_ = std::make_unique<Pool>(workerCount);
+}
+
+ThreadJobScheduler::~ThreadJobScheduler() = default;
+
+int ThreadJobScheduler::WorkerCount() const {
+    return static_cast<int>(pool_->threads.size()) + 1;
+}
+
+int ThreadJobScheduler::DefaultWorkerCount() {
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void ThreadJobScheduler::ParallelFor(std::int32_t length, std::int32_t batchSize,
+                                     const std::function<void(std::int32_t, std::int32_t)>& batch) {
+    const std::int32_t batches = BatchCount(length, batchSize);
+    if (batches == 0)
+        return;
+    if (t_batchDepth > 0 || pool_->threads.empty()) {
+        for (std::int32_t k = 0; k < batches; ++k)
+            RunBatch(k, length, batchSize, batch);
+        return;
+    }
+    pool_->Run(batches, [&](std::int32_t k) { RunBatch(k, length, batchSize, batch); });
+}
+
+void ThreadJobScheduler::Run(const std::function<void()>& job) {
+    job();
 }
 
 IJobScheduler& JobSystem::Current() {

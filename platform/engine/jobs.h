@@ -202,6 +202,37 @@ private:
     std::unique_ptr<Arena> arena_;
 };
 
+// Batches spread over worker threads of its own, plain std::threads; the calling thread takes part. The same
+// batches as every scheduler; what it is for is a ThreadSanitizer build (TESS_TSAN), where every synchronisation
+// must be instrumented, and oneTBB's pool is not. A parallel-for started inside a batch runs on its own thread.
+class ThreadJobScheduler final : public IJobScheduler {
+public:
+    // As many workers as the machine has cores.
+    ThreadJobScheduler();
+    // std::invalid_argument below 1.
+    explicit ThreadJobScheduler(int workerCount);
+    ~ThreadJobScheduler() override;
+
+    int WorkerCount() const override;
+    void ParallelFor(std::int32_t length, std::int32_t batchSize,
+                     const std::function<void(std::int32_t, std::int32_t)>& batch) override;
+    void Run(const std::function<void()>& job) override;
+
+    // The number of cores, at least 1.
+    static int DefaultWorkerCount();
+
+private:
+    struct Pool;
+    std::unique_ptr<Pool> pool_;
+};
+
+// The pool the program and the tests run jobs on: oneTBB's, or plain threads in a ThreadSanitizer build.
+#if defined(TESS_PLAIN_THREAD_JOBS)
+using PoolJobScheduler = ThreadJobScheduler;
+#else
+using PoolJobScheduler = TbbJobScheduler;
+#endif
+
 // A job that a parallel-for runs once per index.
 template <class TJob>
 concept ParallelForJob = requires(const TJob& job, std::int32_t index) {

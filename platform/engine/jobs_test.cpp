@@ -44,24 +44,29 @@ std::vector<glm::vec3> RunAverages(engine::IJobScheduler& scheduler) {
 }
 
 TEST(EngineJobs, ResultsAreTheSameBitsWithOneWorkerAndWithAll) {
-    engine::TbbJobScheduler one(1);
-    engine::TbbJobScheduler all;
+    engine::PoolJobScheduler one(1);
+    engine::PoolJobScheduler all;
+    engine::ThreadJobScheduler threads(4);
     engine::SerialJobScheduler serial;
     EXPECT_EQ(one.WorkerCount(), 1);
-    EXPECT_EQ(all.WorkerCount(), engine::TbbJobScheduler::DefaultWorkerCount());
+    EXPECT_EQ(all.WorkerCount(), engine::PoolJobScheduler::DefaultWorkerCount());
+    EXPECT_EQ(threads.WorkerCount(), 4);
 
     const auto withOne = RunAverages(one);
     const auto withAll = RunAverages(all);
+    const auto withThreads = RunAverages(threads);
     const auto withSerial = RunAverages(serial);
     ASSERT_EQ(withOne.size(), withAll.size());
     EXPECT_EQ(std::memcmp(withOne.data(), withAll.data(), withOne.size() * sizeof(glm::vec3)), 0);
+    EXPECT_EQ(std::memcmp(withOne.data(), withThreads.data(), withOne.size() * sizeof(glm::vec3)), 0);
     EXPECT_EQ(std::memcmp(withOne.data(), withSerial.data(), withOne.size() * sizeof(glm::vec3)), 0);
 }
 
 TEST(EngineJobs, BatchesAreFixedByLengthAndBatchSize) {
-    engine::TbbJobScheduler all;
+    engine::PoolJobScheduler all;
+    engine::ThreadJobScheduler threads(3);
     engine::SerialJobScheduler serial;
-    for (engine::IJobScheduler* scheduler : std::vector<engine::IJobScheduler*>{&all, &serial}) {
+    for (engine::IJobScheduler* scheduler : std::vector<engine::IJobScheduler*>{&all, &threads, &serial}) {
         std::vector<std::pair<std::int32_t, std::int32_t>> batches(4, {-1, -1});
         scheduler->ParallelFor(100, 32, [&](std::int32_t begin, std::int32_t end) {
             batches[begin / 32] = {begin, end};
@@ -84,17 +89,34 @@ struct ThrowingJob {
 };
 
 TEST(EngineJobs, AnExceptionOfTheJobReachesTheCaller) {
-    engine::TbbJobScheduler all;
-    engine::ScopedJobScheduler scope(all);
-    EXPECT_THROW(engine::JobSystem::ScheduleParallelAndComplete(ThrowingJob{}, 1000, 8), std::runtime_error);
+    engine::PoolJobScheduler all;
+    engine::ThreadJobScheduler threads(4);
+    for (engine::IJobScheduler* scheduler : std::vector<engine::IJobScheduler*>{&all, &threads}) {
+        engine::ScopedJobScheduler scope(*scheduler);
+        EXPECT_THROW(engine::JobSystem::ScheduleParallelAndComplete(ThrowingJob{}, 1000, 8), std::runtime_error);
 
-    struct Single {
-        engine::BufferView<std::int32_t> out;
-        void Execute() const { out[0] = 42; }
-    };
-    engine::NativeArray<std::int32_t> out(1, engine::Allocator::TempJob);
-    engine::JobSystem::ScheduleAndComplete(Single{out.View()});
-    EXPECT_EQ(out[0], 42);
+        struct Single {
+            engine::BufferView<std::int32_t> out;
+            void Execute() const { out[0] = 42; }
+        };
+        engine::NativeArray<std::int32_t> out(1, engine::Allocator::TempJob);
+        engine::JobSystem::ScheduleAndComplete(Single{out.View()});
+        EXPECT_EQ(out[0], 42);
+    }
+}
+
+// A batch that starts a parallel-for of its own gets it done on its thread; the pool goes on afterwards.
+TEST(EngineJobs, AParallelForInsideABatchRunsOnItsThread) {
+    engine::ThreadJobScheduler threads(4);
+    std::vector<std::int32_t> sums(16, 0);
+    threads.ParallelFor(16, 1, [&](std::int32_t begin, std::int32_t) {
+        threads.ParallelFor(10, 3, [&](std::int32_t from, std::int32_t to) {
+            for (std::int32_t i = from; i < to; ++i)
+                sums[static_cast<std::size_t>(begin)] += i;
+        });
+    });
+    EXPECT_EQ(sums, std::vector<std::int32_t>(16, 45));
+    EXPECT_EQ(RunAverages(threads), RunAverages(threads));
 }
 
 TEST(EngineJobs, BuffersAreZeroedCheckedAndCounted) {
