@@ -11,8 +11,17 @@ if(TESS_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address)
 elseif(TESS_SANITIZE)
+    if(TESS_TSAN)
+        message(FATAL_ERROR "TESS_TSAN and TESS_SANITIZE exclude each other: build them in two folders")
+    endif()
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+elseif(TESS_TSAN)
+    # ThreadSanitizer sees only instrumented code, and oneTBB's pool is not: its own synchronisation would show
+    # as races. The job system's pool is then plain std::threads (engine::PoolJobScheduler).
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    add_compile_definitions(TESS_PLAIN_THREAD_JOBS)
 endif()
 
 # tess_module(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
