@@ -38,6 +38,11 @@ tess_jobs() {
     if [[ -n "${TESS_JOBS:-}" ]]; then
         echo "$TESS_JOBS"
     else
-        nproc 2>/dev/null || echo 4
+        # One job a core, but no more than one per 2 GiB of memory: sanitised test sources need that much.
+        local cores memory
+        cores="$(nproc 2>/dev/null || echo 4)"
+        memory="$(awk '/^MemTotal:/ {print int($2 / 2097152)}' /proc/meminfo 2>/dev/null || echo "$cores")"
+        if ((memory < 1)); then memory=1; fi
+        echo $((cores < memory ? cores : memory))
     fi
 }
