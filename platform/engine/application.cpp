@@ -9,6 +9,7 @@ struct Facts {
     std::string version = "1.0.0";
     std::string identifier = "com.tessaroon.game";
     std::string platform = "Android";
+    bool editor = false;
 #ifdef NDEBUG
     bool debug = false;
 #else
@@ -38,6 +39,12 @@ void Application::SetIdentifier(std::string identifier) {
 }
 const std::string& Application::PlatformName() {
     return TheFacts().platform;
+}
+bool Application::IsEditor() {
+    return TheFacts().editor;
+}
+void Application::SetEditor(bool editor) {
+    TheFacts().editor = editor;
 }
 bool Application::IsDebugBuild() {
     return TheFacts().debug;

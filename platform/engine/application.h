@@ -16,7 +16,10 @@ public:
     // "Android" in this build: the platform the program is made for, whatever machine runs it.
     static const std::string& PlatformName();
 
-    static bool IsEditor() { return false; }
+    // Whether the program runs inside the engine's editor. A setting, false unless something sets it: the
+    // game never runs in an editor here, but several features behave differently there.
+    static bool IsEditor();
+    static void SetEditor(bool editor);
 
     // Whether this is a debug build: decides whether debug-only log lines are written.
     static bool IsDebugBuild();

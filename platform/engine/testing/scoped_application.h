@@ -66,4 +66,31 @@ private:
     bool previous_;
 };
 
+// Whether the program runs inside the editor, for the lifetime of a test scope; the previous answer comes back
+// after.
+class ScopedEditor {
+public:
+    explicit ScopedEditor(bool editor) : previous_(Application::IsEditor()) { Application::SetEditor(editor); }
+    ~ScopedEditor() { Application::SetEditor(previous_); }
+    ScopedEditor(const ScopedEditor&) = delete;
+    ScopedEditor& operator=(const ScopedEditor&) = delete;
+
+private:
+    bool previous_;
+};
+
+// The application's package identifier for the lifetime of a test scope; the previous one comes back after.
+class ScopedApplicationIdentifier {
+public:
+    explicit ScopedApplicationIdentifier(std::string identifier) : previous_(Application::Identifier()) {
+        Application::SetIdentifier(std::move(identifier));
+    }
+    ~ScopedApplicationIdentifier() { Application::SetIdentifier(previous_); }
+    ScopedApplicationIdentifier(const ScopedApplicationIdentifier&) = delete;
+    ScopedApplicationIdentifier& operator=(const ScopedApplicationIdentifier&) = delete;
+
+private:
+    std::string previous_;
+};
+
 }  // namespace engine
