@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
@@ -519,10 +521,9 @@ float Text::PreferredHeight() const {
     return static_cast<float>(Lines(VisibleText()).size()) * 1.2f * fontSize_;
 }
 
-void Text::OnPopulateMesh(MeshBuilder& mesh) {
-    mesh.Clear();
+std::vector<Text::CharacterBox> Text::CharacterBoxes() const {
+    std::vector<CharacterBox> boxes;
     const Rect r = GetPixelAdjustedRect();
-    const Color32 color = Color32::FromColor(Color());
     const auto lines = Lines(VisibleText());
     const float count = static_cast<float>(lines.size());
     const float measured = count * 1.2f * fontSize_;
@@ -542,6 +543,7 @@ void Text::OnPopulateMesh(MeshBuilder& mesh) {
             top = middle + drawn / 2.0f;
             break;
     }
+    int index = 0;
     for (const auto& line : lines) {
         const float width = LineWidth(line) * fontSize_;
         float x = alignment_ == TextAlignment::Left     ? r.XMin()
@@ -549,30 +551,120 @@ void Text::OnPopulateMesh(MeshBuilder& mesh) {
                                                         : r.XMax() - width;
         for (const char32_t point : line) {
             const float advance = Advance(point) * fontSize_;
-            if (point != U' ')
-                mesh.AddQuad({x, top - fontSize_}, {x + advance, top}, color, {0.0f, 0.0f}, {1.0f, 1.0f});
+            boxes.push_back({index, Rect::MinMax(x, top - fontSize_, x + advance, top)});
             x += advance;
+            ++index;
         }
+        ++index;  // the line break
         top -= 1.2f * fontSize_;
+    }
+    return boxes;
+}
+
+void Text::OnPopulateMesh(MeshBuilder& mesh) {
+    mesh.Clear();
+    const Color32 color = Color32::FromColor(Color());
+    const std::vector<char32_t> points = CodePoints(VisibleText());
+    for (const CharacterBox& character : CharacterBoxes()) {
+        if (points[static_cast<std::size_t>(character.Index)] != U' ')
+            mesh.AddQuad(character.Box.Min(), character.Box.Max(), color, {0.0f, 0.0f}, {1.0f, 1.0f});
     }
 }
 
-std::string RichText::VisibleText() const {
-    const std::string& text = GetText();
+namespace {
+
+struct ParsedRichText {
     std::string visible;
+    std::vector<TextLinkInfo> links;
+};
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The id of a link tag's value: the text after '=', without one pair of surrounding quotes.
+std::string LinkId(const std::string& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+ParsedRichText ParseRichText(const std::string& text) {
+    ParsedRichText parsed;
+    int codePoints = 0;  // of the visible text so far
+    std::optional<std::size_t> open;
+    std::size_t openByte = 0;
+    const auto close = [&] {
+        if (!open)
+            return;
+        TextLinkInfo& link = parsed.links[*open];
+        link.CharacterCount = codePoints - link.FirstCharacterIndex;
+        link.LinkText = parsed.visible.substr(openByte);
+        open.reset();
+    };
+    const auto append = [&](char c) {
+        parsed.visible += c;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++codePoints;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '<') {
             const std::size_t end = text.find('>', i);
             if (end != std::string::npos) {
-                if (text.compare(i, end - i + 1, "<br>") == 0)
-                    visible += '\n';
+                const std::string tag = text.substr(i + 1, end - i - 1);
+                const std::string lower = LowerAscii(tag);
+                if (tag == "br") {
+                    append('\n');
+                } else if (lower.rfind("link=", 0) == 0) {
+                    close();
+                    parsed.links.push_back({LinkId(tag.substr(5)), "", codePoints, 0});
+                    open = parsed.links.size() - 1;
+                    openByte = parsed.visible.size();
+                } else if (lower == "/link") {
+                    close();
+                }
                 i = end;
                 continue;
             }
         }
-        visible += text[i];
+        append(text[i]);
     }
-    return visible;
+    close();
+    return parsed;
+}
+
+}  // namespace
+
+std::string RichText::VisibleText() const {
+    return ParseRichText(GetText()).visible;
+}
+
+std::vector<TextLinkInfo> RichText::LinkInfo() const {
+    return ParseRichText(GetText()).links;
+}
+
+int TextUtilities::FindIntersectingLink(const RichText& text, const glm::vec2& screenPoint, const Camera* camera) {
+    const std::optional<glm::vec2> local =
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(text.GetRectTransform(), screenPoint, camera);
+    if (!local)
+        return -1;
+    const std::vector<TextLinkInfo> links = text.LinkInfo();
+    if (links.empty())
+        return -1;
+    const std::vector<Text::CharacterBox> boxes = text.CharacterBoxes();
+    for (std::size_t link = 0; link < links.size(); ++link) {
+        const int first = links[link].FirstCharacterIndex;
+        const int last = first + links[link].CharacterCount;
+        for (const Text::CharacterBox& character : boxes) {
+            if (character.Index >= first && character.Index < last && character.Box.Contains(*local))
+                return static_cast<int>(link);
+        }
+    }
+    return -1;
 }
 
 // --- Button --------------------------------------------------------------------------------------------------

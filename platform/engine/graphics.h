@@ -369,6 +369,15 @@ public:
     // The advance of one code point, in font sizes.
     static float Advance(char32_t codePoint);
 
+    // Where one character of the visible text is laid out: its index among the visible text's code points and
+    // its box of advance by font size in the rectangle's space (pivot at the origin). Line breaks have no box.
+    struct CharacterBox {
+        int Index = 0;
+        engine::Rect Box{};
+        bool operator==(const CharacterBox&) const = default;
+    };
+    std::vector<CharacterBox> CharacterBoxes() const;
+
 protected:
     void OnPopulateMesh(MeshBuilder& mesh) override;
 
@@ -379,14 +388,37 @@ private:
     TextVerticalAlignment verticalAlignment_ = TextVerticalAlignment::Top;
 };
 
+// One link of a rich text: the id of its markup, the visible text it covers, and which of the visible text's
+// code points that is.
+struct TextLinkInfo {
+    std::string LinkId;
+    std::string LinkText;
+    int FirstCharacterIndex = 0;
+    int CharacterCount = 0;
+    bool operator==(const TextLinkInfo&) const = default;
+};
+
 // A text with markup: tags between '<' and '>' ("<b>", "<color=#FF0000>", "</size>") are not drawn and not
 // measured; "<br>" breaks a line. A '<' without a closing '>' is plain text.
+//
+// Links: `<link="id">` (or `<link=id>`) opens a link that `</link>` closes, tag names in any letter case. A link
+// left open runs to the end of the text; a link opened inside another closes the outer one first; a `</link>`
+// with no open link is dropped. An empty link (no visible character) is still listed.
 class RichText : public Text {
 public:
     RichText() = default;
     RichText(const RichText&) = default;
 
     std::string VisibleText() const override;
+    // The links of the text, in the order they open.
+    std::vector<TextLinkInfo> LinkInfo() const;
+};
+
+struct TextUtilities {
+    // The index in text.LinkInfo() of the link under a screen point, seen through the camera of the text's
+    // canvas (nullptr for an overlay canvas), or -1 when no character of a link is there. A point on the
+    // shared edge of two links answers the first.
+    static int FindIntersectingLink(const RichText& text, const glm::vec2& screenPoint, const Camera* camera);
 };
 
 // The engine's button: Press delivers a raw click to onClick subscribers only while the button is interactable,

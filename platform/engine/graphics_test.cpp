@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
@@ -179,6 +180,71 @@ TEST(EngineGraphicsText, PlacesTheLinesByTheVerticalAlignment) {
         EXPECT_FLOAT_EQ(top, c.top) << static_cast<int>(c.alignment);
         EXPECT_FLOAT_EQ(bottom, c.bottom) << static_cast<int>(c.alignment);
     }
+}
+
+TEST(EngineGraphicsRichText, ListsItsLinksOverTheVisibleCodePoints) {
+    EngineScope engine;
+    auto text = SceneObject::Create("Label")->AddComponent<RichText>();
+    struct Case {
+        std::string markup;
+        std::string visible;
+        std::vector<TextLinkInfo> links;
+    };
+    const std::vector<Case> cases{
+        {"Read <link=\"terms\">the <b>terms</b></link> now", "Read the terms now", {{"terms", "the terms", 5, 9}}},
+        {"<LINK=a>é</Link><link='b'>x<br>y</link>", "éx\ny", {{"a", "é", 0, 1}, {"b", "x\ny", 1, 3}}},
+        {"<link=a>open to the end", "open to the end", {{"a", "open to the end", 0, 15}}},
+        {"<link=a>one<link=b>two</link></link>", "onetwo", {{"a", "one", 0, 3}, {"b", "two", 3, 3}}},
+        {"<link=a></link>plain</link>", "plain", {{"a", "", 0, 0}}},
+        {"no links < here", "no links < here", {}},
+    };
+    for (const Case& c : cases) {
+        text->SetText(c.markup);
+        EXPECT_EQ(text->VisibleText(), c.visible) << c.markup;
+        EXPECT_EQ(text->LinkInfo(), c.links) << c.markup;
+    }
+}
+
+TEST(EngineGraphicsRichText, FindsTheLinkUnderAScreenPointThroughTheCamera) {
+    EngineScope engine;
+    auto eye = SceneObject::Create("Popup/Camera");
+    auto camera = eye->AddComponent<Camera>();
+    camera->SetOrthographic(true);
+    // Centred on the text and zoomed in twice, so screen points differ from world points.
+    camera->SetOrthographicSize(585.0f);
+    eye->GetTransform().SetPosition(glm::vec3(300.0f, 600.0f, -100.0f));
+    auto object = SceneObject::Create("Popup/Gdpr/Content/TopText");
+    auto text = object->AddComponent<RichText>();
+    text->SetFontSize(10.0f);
+    text->GetRectTransform().SetSizeDelta({200.0f, 40.0f});
+    object->GetTransform().SetPosition(glm::vec3(300.0f, 600.0f, 0.0f));
+    // Line 1: "ab" then link 0 "CD"; line 2: link 1 "e f". The rectangle spans x -100..100, y -20..20.
+    text->SetText("ab<link=\"one\">CD</link><br><link=two>e f</link>");
+
+    const auto screenOf = [&](float localX, float localY) {
+        return RectTransformUtility::WorldToScreenPoint(
+            camera.get(), object->GetTransform().TransformPoint(glm::vec3(localX, localY, 0.0f)));
+    };
+    struct Case {
+        float x, y;
+        int link;
+    };
+    // "ab" covers x -100..-90, "C" -90..-83.75, "D" -83.75..-77.5 in y 10..20; line 2 lies in y -2..8.
+    for (const Case& c : std::vector<Case>{{-95.0f, 15.0f, -1},
+                                           {-88.0f, 15.0f, 0},
+                                           {-80.0f, 15.0f, 0},
+                                           {-70.0f, 15.0f, -1},
+                                           {-98.0f, 5.0f, 1},
+                                           {-93.0f, 5.0f, 1},  // the space inside the link
+                                           {-98.0f, 9.0f, -1},
+                                           {50.0f, 0.0f, -1}}) {
+        EXPECT_EQ(TextUtilities::FindIntersectingLink(*text, screenOf(c.x, c.y), camera.get()), c.link)
+            << c.x << ", " << c.y;
+    }
+    EXPECT_EQ(TextUtilities::FindIntersectingLink(*text, screenOf(-88.0f, 15.0f), nullptr), -1)
+        << "without the camera the screen point lands elsewhere";
+    text->SetText("abCD");
+    EXPECT_EQ(TextUtilities::FindIntersectingLink(*text, screenOf(-88.0f, 15.0f), camera.get()), -1);
 }
 
 TEST(EngineGraphicsButton, ClicksOnlyWhileInteractableActiveAndEnabled) {
