@@ -18,6 +18,11 @@ ArgumentException::ArgumentException(const std::string& message, std::string par
       paramName_(std::move(paramName)),
       baseMessage_(message) {}
 
+ArgumentException::ArgumentException(const std::string& message, std::string paramName, const std::string& suffix)
+    : std::invalid_argument(WithParameter(message, paramName) + suffix),
+      paramName_(std::move(paramName)),
+      baseMessage_(message) {}
+
 ArgumentNullException::ArgumentNullException(std::string paramName)
     : ArgumentException("Value cannot be null.", std::move(paramName)) {}
 
@@ -29,6 +34,11 @@ ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName)
 
 ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, const std::string& message)
     : ArgumentException(message, std::move(paramName)) {}
+
+ArgumentOutOfRangeException::ArgumentOutOfRangeException(std::string paramName, std::string actualValue,
+                                                         const std::string& message)
+    : ArgumentException(message, std::move(paramName), "\nActual value was " + actualValue + "."),
+      actualValue_(std::move(actualValue)) {}
 
 FormatException::FormatException(const std::string& message) : std::runtime_error(message) {}
 

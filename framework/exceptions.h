@@ -17,6 +17,10 @@ public:
     // The message without the "(Parameter '...')" suffix.
     const std::string& BaseMessage() const noexcept { return baseMessage_; }
 
+protected:
+    // what() is the message with the parameter, then `suffix`.
+    ArgumentException(const std::string& message, std::string paramName, const std::string& suffix);
+
 private:
     std::string paramName_;
     std::string baseMessage_;
@@ -35,6 +39,14 @@ class ArgumentOutOfRangeException : public ArgumentException {
 public:
     explicit ArgumentOutOfRangeException(std::string paramName);
     ArgumentOutOfRangeException(std::string paramName, const std::string& message);
+    // With the offending value: what() ends with "\nActual value was {actualValue}.".
+    ArgumentOutOfRangeException(std::string paramName, std::string actualValue, const std::string& message);
+
+    // The offending value as text; empty when not given.
+    const std::string& ActualValue() const noexcept { return actualValue_; }
+
+private:
+    std::string actualValue_;
 };
 
 // A text that does not have the expected format (a date that does not parse, a bad number).
