@@ -7,13 +7,12 @@
 #include "data/preferences/user_account_and_preferences_controller.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
-#include "platform/engine/frame_loop.h"
+#include "platform/engine/testing/engine_scope.h"
 #include "platform/engine/testing/scoped_log.h"
-#include "platform/engine/testing/scoped_time.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 
-// What the platform-service tests share: a virtual clock and a frame loop, a preference store of the test's own
-// with the real preferences controller on it, a container and a log capture.
+// What the platform-service tests share: a headless engine (virtual clock, frame loop, scenes), a preference
+// store of the test's own with the real preferences controller on it, a container and a log capture.
 
 namespace services::testing {
 
@@ -41,8 +40,8 @@ public:
     // Steps frames of 100 ms until `duration` has passed.
     void Advance(std::chrono::milliseconds duration) { loop.StepFor(duration, std::chrono::milliseconds(100)); }
 
-    engine::ScopedVirtualTime time;
-    engine::FrameLoop loop;
+    engine::testing::EngineScope engine;
+    engine::FrameLoop& loop = engine.loop;
     engine::ScopedLogCapture log;
     prefs::ScopedPreferenceStore preferences;
     data::testing::ToggleStreams toggles;
