@@ -15,13 +15,11 @@
 #include "platform/engine/graphics.h"
 #include "platform/sdk/share_sheet.h"
 #include "platform/sdk/url_opener.h"
+#include "services/options/store_page.h"
 
 // The options screen's share button, contact button and version label.
 
 namespace services {
-
-// The address every share and store fallback points at: the game's store page.
-inline constexpr std::string_view GameStorePageUrl = "https://play.google.com/store/apps/details?id=com.tessaroon.game";
 
 // Opens the device's share sheet with a translated invitation on each click of the share button, once the
 // translations are loaded.
