@@ -12,6 +12,7 @@
 
 #include "platform/rx/disposable.h"
 #include "platform/rx/time.h"
+#include "platform/sdk/sdk_call.h"
 #include "platform/sdk/sdk_event.h"
 
 // The advertising mediation SDK: banner, interstitial and rewarded-video formats behind ad-unit identifiers, the
@@ -103,13 +104,6 @@ inline constexpr double LatLongSentinel = 99999.0;
 struct ImpressionData {
     std::string JsonRepresentation;
     bool operator==(const ImpressionData&) const = default;
-};
-
-// One call made to the SDK: its name and its arguments as text.
-struct SdkCall {
-    std::string Method;
-    std::vector<std::string> Arguments;
-    bool operator==(const SdkCall&) const = default;
 };
 
 // How the automatic mode plays the networks' part. Every delay counts unscaled engine time from the call that
