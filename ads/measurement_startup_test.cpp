@@ -1,7 +1,7 @@
 // The start-up steps of the platform services and the measurement, run in the chain's order with the SDK
 // stand-ins: consent (step 2), attribution (3), analytics (4) and games-services sign-in (7). Each request is
 // sent, on a replaying subject, when the previous step's answer first arrives, as the start-up chain does; the
-// steps between analytics and sign-in belong to other features and are answered here at once.
+// steps between analytics and sign-in belong to other features and are left out here.
 
 #include <memory>
 #include <string>
@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/analytics/custom_user_property_controller.h"
+#include "ads/analytics/analytics_tag_controllers.h"
 #include "ads/attribution/adjust_controllers.h"
+#include "ads/mediation/ad_helper.h"
 #include "ads/testing/measurement_fakes.h"
 #include "data/localization/localization_manager.h"
 #include "platform/engine/scene_object.h"
@@ -28,6 +29,10 @@ using services::ConsentType;
 using services::testing::ServicesWorld;
 using services::testing::TestPopupType;
 using testing::TestLevel;
+
+struct TestSave {
+    bool operator==(const TestSave&) const = default;
+};
 
 template <class T>
 using Replay = std::shared_ptr<rx::ReplaySubject<T>>;
@@ -73,6 +78,15 @@ struct StartUpRun {
             services::testing::MakeStream<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>>());
         c.Bind<screens::IGameCompletedStream<TestLevel, int>>().FromInstance(
             services::testing::MakeStream<screens::IGameCompletedStream<TestLevel, int>>());
+        c.Bind<screens::ILoadGameLevelStream<TestLevel, TestSave>>().FromInstance(
+            services::testing::MakeStream<screens::ILoadGameLevelStream<TestLevel, TestSave>>());
+        c.Bind<IAdBannerShownStream>().FromInstance(services::testing::MakeStream<IAdBannerShownStream>());
+        c.Bind<IAdInterstitialShownStream>().FromInstance(services::testing::MakeStream<IAdInterstitialShownStream>());
+        c.Bind<IAdBannerErrorStream>().FromInstance(services::testing::MakeStream<IAdBannerErrorStream>());
+        c.Bind<IAdInterstitialErrorStream>().FromInstance(services::testing::MakeStream<IAdInterstitialErrorStream>());
+        framework::DiContainerExtensions::BindService<AdHelper>(c);
+        framework::DiContainerExtensions::BindService<GetFirebaseRewardedTagInfoForAdService>(c);
+        c.BindInstance(mediation);
         c.Bind<ui::ToggleButtonScript>().FromInstance(consentSwitch).WithId("Popup/Gdpr/ToggleConsent");
         c.Bind<engine::Button>().FromInstance(privacyButton).WithId("Popup/PrivacyPolicy/ToggleGdprButton");
         c.Bind<engine::RichText>().FromInstance(consentText).WithId("Popup/Gdpr/Content/TopText");
@@ -88,7 +102,7 @@ struct StartUpRun {
         // In the composition root's order: consent first, attribution, analytics, then sign-in.
         c.Install<services::GdprInstaller<TestPopupType>>();
         c.Install<AdjustInstaller>();
-        framework::DiContainerExtensions::BindController<CustomUserPropertyController<TestLevel, int>>(c);
+        c.Install<FirebaseTagInstaller<TestLevel, int, TestSave, RewardedAdSourceType>>();
         c.Install<services::SocialInstaller<TestLevel, int>>();
         c.Start();
 
@@ -140,6 +154,7 @@ struct StartUpRun {
     std::shared_ptr<engine::Camera> camera =
         engine::SceneObject::Create("Popup/Camera")->AddComponent<engine::Camera>();
     std::shared_ptr<data::LocalizationManager> localization = std::make_shared<data::LocalizationManager>();
+    std::shared_ptr<sdk::MediationSdk> mediation = std::make_shared<sdk::MediationSdk>();
     std::shared_ptr<sdk::Attribution> attribution = std::make_shared<sdk::Attribution>();
     std::shared_ptr<sdk::Analytics> analytics = std::make_shared<sdk::Analytics>();
     std::shared_ptr<sdk::GamesService> gamesService = std::make_shared<sdk::GamesService>();
