@@ -12,16 +12,25 @@
 #include "levels/missions/game_missions_installer.h"
 #include "levels/missions/missions_controller.h"
 #include "levels/missions/missions_json.h"
+#include "levels/missions/missions_popup_controller.h"
+#include "levels/missions/missions_popup_visibility_controller.h"
 #include "levels/missions/testing/missions_fakes.h"
 #include "levels/testing/level_fixtures.h"
 #include "platform/di/container.h"
+#include "platform/engine/animator.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/graphics.h"
 #include "platform/engine/log.h"
+#include "platform/engine/particles.h"
+#include "platform/engine/rect_transform.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 #include "platform/rx/rx.h"
+#include "ui/soft_currency_icon.h"
 
 namespace levels {
 namespace {
@@ -38,7 +47,9 @@ protected:
     void SetUp() override {
         chipRoot = engine::SceneObject::Create("MissionsChipRoot");
         auto& c = container;
-        c.Bind<IWantToCollectMissionRewardStream<Data>>().FromInstance(collect);
+        // With the popup, collect requests come from it.
+        if (!withPopup)
+            c.Bind<IWantToCollectMissionRewardStream<Data>>().FromInstance(collect);
         c.Bind<rx::IObservable<gameplay::WantToInitializeMissionsInfo>>().FromInstance(wantToInitialize);
         c.Bind<gameplay::ILoadingCompletedStream>().FromInstance(loadingCompleted);
         c.Bind<data::IConfigValuesService>().FromInstance(remote);
@@ -89,6 +100,7 @@ protected:
 
     std::vector<std::string> Lines(engine::LogLevel level) { return log.Sink().Messages(level); }
 
+    bool withPopup = false;
     engine::testing::EngineScope engine;
     prefs::ScopedPreferenceStore preferences;
     engine::ScopedLogCapture log;
@@ -521,6 +533,327 @@ TEST_F(GameMissionsTest, ACompletedMissionIsPaidOnceByKind) {
     EXPECT_THAT(paid, ElementsAre(5, 50));
     EXPECT_THAT(Lines(engine::LogLevel::Info),
                 ::testing::Contains("#MISSIONS# MissionController - We clicked on collect for the mission type : 1"));
+}
+
+// --- The popup ------------------------------------------------------------------------------------------------
+
+class MissionsPopupTest : public GameMissionsTest {
+protected:
+    using Receiver = MissionPopupItem::Receiver;
+    using Dispatcher = MissionPopupItem::Dispatcher;
+
+    void SetUp() override {
+        withPopup = true;
+        GameMissionsTest::SetUp();
+        canvas->AddComponent<engine::Canvas>();
+        popupRoot = engine::SceneObject::Create("MissionPopup", canvas.get());
+        popupRoot->SetActive(false);
+        exposer = popupRoot->AddComponent<MissionsPopupExposer>();
+        exposer->MissionsCanvas = popupRoot->AddComponent<engine::CanvasGroup>();
+        items = popupRoot->CreateChild("Items");
+        exposer->ItemsContainer = items;
+        exposer->missionAnimationCurve =
+            tween::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
+        stored = engine::SceneObject::CreateStored("Stored");
+        exposer->itemTemplate = MakeRow(stored.get());
+
+        auto cameraObject = engine::SceneObject::Create("Cameras");
+        auto splashCamera = cameraObject->CreateChild("Splash")->AddComponent<engine::Camera>();
+        auto navigationCamera = cameraObject->CreateChild("Navigation")->AddComponent<engine::Camera>();
+        navigationIcon = MakeIcon("NavigationIcon", canvas.get());
+        iconSource = MakeIcon("IconSource", stored.get());
+        icons = std::make_shared<ui::SoftCurrencyIcon::Pool>();
+        icons->SetFactory([this] {
+            auto copy = engine::Instantiate(*iconSource, canvas.get());
+            copy->Owner().SetActive(false);
+            return copy;
+        });
+        coinAnimator = std::make_shared<ui::SoftCurrencyIncrementAnimatorScript>(icons);
+        resetButton = canvas->CreateChild("ResetButton")->AddComponent<engine::CanvasGroup>();
+
+        auto& c = container;
+        c.Bind<gameplay::ISplashPopupController>().FromInstance(splash);
+        c.Bind<MissionsPopupExposer>().FromInstance(exposer);
+        c.Bind<engine::Camera>().FromInstance(splashCamera).WithId(MissionsPopupIds::SplashCamera);
+        c.Bind<engine::Camera>().FromInstance(navigationCamera).WithId(MissionsPopupIds::NavigationCamera);
+        c.Bind<engine::Camera>()
+            .FromInstance(cameraObject->CreateChild("Foreground")->AddComponent<engine::Camera>())
+            .WithId("Foreground/Camera");
+        c.Bind<ui::SoftCurrencyIcon>()
+            .FromInstance(navigationIcon)
+            .WithId(MissionsPopupIds::NavigationSoftCurrencyIcon);
+        c.Bind<ui::SoftCurrencyIncrementAnimatorScript>().FromInstance(coinAnimator);
+        c.Bind<engine::CanvasGroup>().FromInstance(resetButton).WithId(MissionsPopupIds::ResetButton);
+        framework::DiContainerExtensions::BindController<MissionsPopupController>(c);
+    }
+
+    // Start -InProgressInstant-> InProgress -Complete-> Complete (1 s) -> Completed; -CompleteInstant-> Completed.
+    static std::shared_ptr<engine::AnimatorController> RowController() {
+        auto controller = engine::AnimatorController::Create("MissionPopupItemController");
+        ui::GeneratedParameterManipulation::AddParameters(*controller, Receiver::Parameters());
+        auto& layer = controller->AddLayer("BaseLayer");
+        layer.AddState("Start").OnTrigger("InProgressInstant", "InProgress").OnTrigger("CompleteInstant", "Completed");
+        layer.AddState("InProgress")
+            .OnTrigger("Complete", "Complete")
+            .OnTrigger("InProgressInstant", "InProgress")
+            .OnTrigger("CompleteInstant", "Completed");
+        layer.AddState("Complete").Seconds(1.0f).ThenTo("Completed");
+        layer.AddState("Completed")
+            .OnTrigger("InProgressInstant", "InProgress")
+            .OnTrigger("CompleteInstant", "Completed");
+        ui::GeneratedEventDispatcher::MissionPopupItemController::AddStateBehaviours(*controller);
+        return controller;
+    }
+
+    static std::shared_ptr<MissionPopupItem> MakeRow(engine::SceneObject* parent) {
+        auto object = engine::SceneObject::Create("Row", parent);
+        auto row = object->AddComponent<MissionPopupItem>();
+        row->missionText = {object->CreateChild("Title")->AddComponent<engine::RichText>()};
+        row->rewardAmountText = {object->CreateChild("Reward")->AddComponent<engine::RichText>()};
+        row->progressBarText = {object->CreateChild("Progress")->AddComponent<engine::RichText>()};
+        auto barObject = object->CreateChild("Bar");
+        auto bar = barObject->AddComponent<ui::DoubleColorProgressBarScript>();
+        bar->firstColorFillRoot = barObject->CreateChild("First")->AddComponent<engine::RectTransform>();
+        bar->secondColorFillRoot = barObject->CreateChild("Second")->AddComponent<engine::RectTransform>();
+        row->progressBar = bar;
+        auto animator = object->AddComponent<engine::Animator>();
+        animator->SetController(RowController());
+        auto receiver = object->AddComponent<Receiver>();
+        receiver->SetAnimator(animator);
+        row->receiver = receiver;
+        row->dispatcher = object->AddComponent<Dispatcher>();
+        row->SoftCurrencyIcon = MakeIcon("RowIcon", object.get());
+        return row;
+    }
+
+    static std::shared_ptr<ui::SoftCurrencyIcon> MakeIcon(const std::string& name, engine::SceneObject* parent) {
+        auto object = engine::SceneObject::Create(name, parent);
+        object->AddComponent<engine::RectTransform>();
+        auto icon = object->AddComponent<ui::SoftCurrencyIcon>();
+        icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
+        auto image = object->CreateChild("Image");
+        image->AddComponent<engine::RectTransform>();
+        icon->Icon = image->AddComponent<engine::Image>();
+        icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
+        return icon;
+    }
+
+    void StartPopup() {
+        Start();
+        popup = container.Resolve<MissionsPopupController>();
+        pay = rx::From(std::static_pointer_cast<IIncrementSoftCurrencyFromMissionStream>(missions))
+                  .Subscribe([this](const IncrementSoftCurrencyFromMissionSignal& s) { paid.push_back(s.Amount); });
+        engine.loop.Step(std::chrono::milliseconds(0));
+    }
+
+    void Open() {
+        splash->Set(gameplay::SplashPopupType::Missions, screens::PopupTransitionState::Opening);
+        popupRoot->SetActive(true);
+        splash->Set(gameplay::SplashPopupType::Missions, screens::PopupTransitionState::Opened);
+    }
+    void Close() {
+        splash->Set(gameplay::SplashPopupType::Missions, screens::PopupTransitionState::Closing);
+        popupRoot->SetActive(false);
+        splash->Set(gameplay::SplashPopupType::Missions, screens::PopupTransitionState::Closed);
+    }
+    void Run(int milliseconds) {
+        engine.loop.StepFor(std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(20));
+    }
+
+    std::shared_ptr<RunningMissions<Data>> SetOf(std::vector<std::shared_ptr<Mission<Data>>> list) {
+        auto set = std::make_shared<RunningMissions<Data>>();
+        set->Missions.assign(list.begin(), list.end());
+        missions->SetRunningMissions(set);
+        return set;
+    }
+
+    static std::string Text(const engine::Ref<engine::Text>& text) { return text->GetText(); }
+    static engine::Animator& AnimatorOf(const MissionPopupItem& row) { return *row.receiver->GetAnimator(); }
+
+    std::shared_ptr<testing::FakeSplashPopups> splash = std::make_shared<testing::FakeSplashPopups>();
+    std::shared_ptr<engine::SceneObject> canvas = engine::SceneObject::Create("Canvas");
+    std::shared_ptr<engine::SceneObject> stored;
+    std::shared_ptr<engine::SceneObject> popupRoot;
+    std::shared_ptr<engine::SceneObject> items;
+    std::shared_ptr<MissionsPopupExposer> exposer;
+    std::shared_ptr<ui::SoftCurrencyIcon> navigationIcon;
+    std::shared_ptr<ui::SoftCurrencyIcon> iconSource;
+    std::shared_ptr<ui::SoftCurrencyIcon::Pool> icons;
+    std::shared_ptr<ui::SoftCurrencyIncrementAnimatorScript> coinAnimator;
+    std::shared_ptr<engine::CanvasGroup> resetButton;
+    std::shared_ptr<MissionsPopupController> popup;
+    std::vector<std::int32_t> paid;
+    rx::Subscription pay;
+};
+
+TEST_F(MissionsPopupTest, ANewlyCompletedMissionAnimatesCompletesAndIsCollectedOnceWithItsCoins) {
+    StartPopup();
+    auto cleared = std::make_shared<Mission<Data>>(1, 2, 20, 2);
+    cleared->SetCompletedSteps(std::int32_t{2});
+    auto upgrades = std::make_shared<Mission<Data>>(2, 1, 5, 5);
+    upgrades->SetCompletedSteps(std::int32_t{1});
+    upgrades->UpdateDisplayedCompletedSteps();
+    SetOf({cleared, upgrades});
+
+    Open();
+    auto rows = popup->ShownRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Text(rows[0]->missionText[0]), "Clear 2 levels");
+    EXPECT_EQ(Text(rows[0]->rewardAmountText[0]), "20");
+    EXPECT_EQ(Text(rows[0]->progressBarText[0]), "2 / 2");
+    EXPECT_EQ(rows[0]->progressBar->Progress(), 0.0f);  // the displayed steps, not yet animated
+    EXPECT_FLOAT_EQ(rows[1]->progressBar->Progress(), 0.2f);
+    EXPECT_EQ(resetButton->Alpha(), 1.0f);  // fading out, not yet faded
+    Run(40);
+    EXPECT_TRUE(AnimatorOf(*rows[0]).IsInState("InProgress"));
+
+    // First row after 1 s, over its 0.5 s: then "Complete"; nothing is paid before the animation's event.
+    Run(980);
+    EXPECT_EQ(rows[0]->progressBar->Progress(), 1.0f);
+    Run(540);
+    EXPECT_EQ(cleared->DisplayedCompletedSteps(), 2);
+    Run(40);
+    EXPECT_TRUE(AnimatorOf(*rows[0]).IsInState("Complete"));
+    EXPECT_TRUE(AnimatorOf(*rows[1]).IsInState("InProgress"));
+    EXPECT_TRUE(paid.empty());
+    EXPECT_EQ(resetButton->Alpha(), 0.0f);
+    EXPECT_FALSE(resetButton->Interactable());
+
+    rows[0]->InformStartPlaySoftCurrencyAnimation();
+    EXPECT_THAT(paid, ElementsAre(20));
+    EXPECT_TRUE(cleared->Collected());
+    EXPECT_EQ(icons->NumActive(), 10u);
+    rows[0]->InformStartPlaySoftCurrencyAnimation();
+    EXPECT_THAT(paid, ElementsAre(20));
+    Run(1100);
+    EXPECT_TRUE(AnimatorOf(*rows[0]).IsInState("Completed"));
+    EXPECT_EQ(resetButton->Alpha(), 0.0f);  // the other mission is not collected
+    Run(1100);                              // ten icons launched 0.2 s apart
+    EXPECT_EQ(icons->NumActive(), 0u);
+
+    // The last one: reopened, it animates, completes, pays, and the reset button fades in.
+    Close();
+    EXPECT_TRUE(popup->ShownRows().empty());
+    EXPECT_EQ(exposer->ItemsPool.size(), 2u);
+    upgrades->SetCompletedSteps(std::int32_t{5});
+    Open();
+    rows = popup->ShownRows();
+    EXPECT_EQ(items->ChildCount(), 2u);  // the pooled rows, no new one
+    Run(40);
+    EXPECT_TRUE(AnimatorOf(*rows[0]).IsInState("Completed"));
+    Run(1500 + 500 + 60);
+    EXPECT_TRUE(AnimatorOf(*rows[1]).IsInState("Complete"));
+    rows[1]->InformStartPlaySoftCurrencyAnimation();
+    EXPECT_THAT(paid, ElementsAre(20, 5));
+    Run(1040);
+    EXPECT_TRUE(AnimatorOf(*rows[1]).IsInState("Completed"));
+    EXPECT_GT(resetButton->Alpha(), 0.0f);
+    EXPECT_LT(resetButton->Alpha(), 1.0f);
+    EXPECT_FALSE(resetButton->Interactable());
+    Run(500);
+    EXPECT_EQ(resetButton->Alpha(), 1.0f);
+    EXPECT_TRUE(resetButton->Interactable());
+    EXPECT_TRUE(resetButton->BlocksRaycasts());
+}
+
+TEST_F(MissionsPopupTest, ClosingStopsPendingAnimationsAndANewSetFadesTheListWhileOpen) {
+    StartPopup();
+    auto first = std::make_shared<Mission<Data>>(1, 1, 5, 4);
+    first->SetCompletedSteps(std::int32_t{2});
+    SetOf({first});
+    Open();
+    Run(500);
+    Close();
+    Run(2000);
+    EXPECT_EQ(first->DisplayedCompletedSteps(), 0);  // its animation never started
+    Open();
+    ASSERT_EQ(popup->ShownRows().size(), 1u);
+    EXPECT_EQ(popup->ShownRows()[0]->progressBar->Progress(), 0.0f);
+
+    // A new set while open: the list fades out and in, and is replaced halfway.
+    exposer->refreshMissionAnimationDuration = 0.4f;
+    auto second = std::make_shared<Mission<Data>>(4, 1, 5, 5000);
+    auto third = std::make_shared<Mission<Data>>(9, 2, 20, 0);
+    SetOf({second, third});
+    EXPECT_EQ(popup->ShownRows().size(), 1u);
+    Run(100);
+    EXPECT_LT(exposer->MissionsCanvas->Alpha(), 1.0f);
+    Run(120);
+    const auto rows = popup->ShownRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Text(rows[0]->missionText[0]), "Earn 5,000");
+    // A kind without a title, and a mission of no steps: an empty bar, not a division by zero.
+    EXPECT_EQ(Text(rows[1]->missionText[0]), "*NOT FOUND*");
+    EXPECT_EQ(Text(rows[1]->progressBarText[0]), "0 / 0");
+    EXPECT_EQ(rows[1]->progressBar->Progress(), 0.0f);
+    Run(200);
+    EXPECT_EQ(exposer->MissionsCanvas->Alpha(), 1.0f);
+}
+
+TEST_F(MissionsPopupTest, AnUnknownRowSignalIsLoggedAndTheRowKeepsReporting) {
+    StartPopup();
+    auto mission = std::make_shared<Mission<Data>>(1, 1, 5, 1);
+    mission->SetCompletedSteps(std::int32_t{1});
+    SetOf({mission});
+    Open();
+    const auto row = popup->ShownRows().at(0);
+    row->Emit(static_cast<MissionPopupItemUpdateReason>(7));
+    EXPECT_THAT(Lines(engine::LogLevel::Error),
+                ::testing::Contains("#MISSIONS# MissionsPopupController - Unknown row update reason 7"));
+    row->Emit(MissionPopupItemUpdateReason::InformPlaySoftCurrencyAnimation);
+    EXPECT_THAT(paid, ElementsAre(5));
+}
+
+TEST_F(MissionsPopupTest, TheVisibilityControllerAsksWhenThereIsSomethingNewAndOnTheMissionsButton) {
+    auto menu = std::make_shared<rx::ReactiveProperty<screens::MenuState>>(screens::MenuState::Start());
+    class MenuStates final : public screens::ICurrentMenuStateController {
+    public:
+        explicit MenuStates(std::shared_ptr<rx::ReactiveProperty<screens::MenuState>> state)
+            : state_(std::move(state)) {}
+        std::shared_ptr<rx::IReadOnlyReactiveProperty<screens::MenuState>> CurrentMenuState() const override {
+            return state_->AsReadOnly();
+        }
+
+    private:
+        std::shared_ptr<rx::ReactiveProperty<screens::MenuState>> state_;
+    };
+    auto navigation = std::make_shared<
+        testing::SubjectStream<screens::INavigationMenuButtonClickedStream, screens::NavigationMenuButtonEnum>>();
+    container.Bind<screens::ICurrentMenuStateController>().FromInstance(std::make_shared<MenuStates>(menu));
+    container.Bind<screens::INavigationMenuButtonClickedStream>().FromInstance(navigation);
+    framework::DiContainerExtensions::BindController<MissionsPopupVisibilityController>(container);
+    StartPopup();
+    int requests = 0;
+    auto watch = rx::From(container.Resolve<IWantToShowMissionPopupStream>()).Subscribe([&](rx::Unit) { ++requests; });
+    const auto splashOpen = [&] {
+        screens::MenuState state;
+        state.Previous = screens::MenuType::LevelMenu;
+        state.Current = screens::MenuType::SplashMenu;
+        state.TransitionState = screens::TransitionState::Done;
+        menu->SetValueAndForceNotify(state);
+    };
+
+    splashOpen();  // no set yet
+    auto mission = std::make_shared<Mission<Data>>(2, 1, 5, 3);
+    SetOf({mission});
+    splashOpen();  // nothing new
+    EXPECT_EQ(requests, 0);
+    mission->SetCompletedSteps(std::int32_t{1});
+    splashOpen();
+    EXPECT_EQ(requests, 1);
+    splash->Set(gameplay::SplashPopupType::OfflineEarnings, screens::PopupTransitionState::Opened);
+    splashOpen();  // a splash popup is up
+    navigation->Send(screens::NavigationMenuButtonEnum::Missions);
+    EXPECT_EQ(requests, 1);
+    splash->Set(gameplay::SplashPopupType::OfflineEarnings, screens::PopupTransitionState::Closed);
+    EXPECT_EQ(requests, 2);
+    mission->UpdateDisplayedCompletedSteps();
+    splash->Set(gameplay::SplashPopupType::OfflineEarnings, screens::PopupTransitionState::Opened);
+    splash->Set(gameplay::SplashPopupType::OfflineEarnings, screens::PopupTransitionState::Closed);
+    EXPECT_EQ(requests, 2);
+    navigation->Send(screens::NavigationMenuButtonEnum::Settings);
+    navigation->Send(screens::NavigationMenuButtonEnum::Missions);
+    EXPECT_EQ(requests, 3);
 }
 
 TEST(GameMissionsInstallerTest, BindsTheControllerWithClockSeededPicks) {

@@ -34,14 +34,6 @@ public:
     rx::ReactiveProperty<bool> ready{false};
 };
 
-class SplashPopups final : public gameplay::ISplashPopupController {
-public:
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<SplashState>> SplashPopupState() const override {
-        return state.AsReadOnly();
-    }
-    rx::ReactiveProperty<SplashState> state{SplashState{}};
-};
-
 SplashState Splash(gameplay::SplashPopupType kind, screens::PopupTransitionState phase) {
     SplashState state;
     state.CustomInfo = kind;
@@ -79,7 +71,7 @@ protected:
 
     std::shared_ptr<ResetButton> button = std::make_shared<ResetButton>();
     std::shared_ptr<Readiness> readiness = std::make_shared<Readiness>();
-    std::shared_ptr<SplashPopups> splash = std::make_shared<SplashPopups>();
+    std::shared_ptr<testing::FakeSplashPopups> splash = std::make_shared<testing::FakeSplashPopups>();
     std::shared_ptr<
         testing::SubjectStream<rx::IObservable<screens::PopupState<GamePopup>>, screens::PopupState<GamePopup>>>
         popups = std::make_shared<

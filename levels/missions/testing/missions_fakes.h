@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "contracts/gameplay/end_game_bonus.h"
+#include "contracts/gameplay/splash_popup.h"
 #include "data/remote_config/config_values_service.h"
 #include "data/remote_config/remote_config_default_values_service.h"
 #include "levels/missions/missions_random.h"
@@ -37,6 +38,24 @@ public:
     std::int64_t multiplier = 2;
     std::int64_t MoneyBonusEndGameValue() override { return bonus; }
     std::int64_t EndGameRewardedMultiplier() override { return multiplier; }
+};
+
+// The splash popups' state as the test sets it.
+class FakeSplashPopups final : public gameplay::ISplashPopupController {
+public:
+    using State = screens::PopupState<gameplay::SplashPopupType>;
+
+    std::shared_ptr<rx::IReadOnlyReactiveProperty<State>> SplashPopupState() const override {
+        return state.AsReadOnly();
+    }
+    void Set(gameplay::SplashPopupType kind, screens::PopupTransitionState phase) {
+        State next;
+        next.CustomInfo = kind;
+        next.TransitionState = phase;
+        state.SetValue(next);
+    }
+
+    rx::ReactiveProperty<State> state{State{}};
 };
 
 // Hands out the scripted picks in order; a pick asked for beyond the script, or out of the asked range, fails
