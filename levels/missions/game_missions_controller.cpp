@@ -215,7 +215,8 @@ void GameMissionsController::ReadStoredMissions() {
         MissionsLogger::Log("GameMissionsController - No mission in the player prefs.");
         return;
     }
-    MissionsLogger::Log("GameMissionsController - Missions: \"" + text + "\"");
+    // The stored text is the player's data: its size is logged, not what it holds.
+    MissionsLogger::Log(fmt::format("GameMissionsController - Missions: {} characters", text.size()));
     std::shared_ptr<RunningMissions<Data>> stored;
     try {
         stored = ReadRunningMissions<Data>(text, engine::TimeSources::Current().LocalOffset());

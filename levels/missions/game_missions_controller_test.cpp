@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <tuple>
@@ -268,8 +270,11 @@ TEST_F(GameMissionsTest, TheStepAnswersFalseAfterReadingTheStoredSetWhichThenCou
     EXPECT_THAT(answers, ElementsAre(gameplay::MissionsInitializedInfo{false}));
     EXPECT_EQ(Rows(), (std::vector<Row>{{2, 1, 5, 1}}));
     EXPECT_TRUE(Set()->Missions[0]->Collected());
-    EXPECT_THAT(Lines(engine::LogLevel::Info),
-                ::testing::Contains("#MISSIONS# GameMissionsController - Missions: \"" + text + "\""));
+    EXPECT_THAT(
+        Lines(engine::LogLevel::Info),
+        ::testing::Contains(fmt::format("#MISSIONS# GameMissionsController - Missions: {} characters", text.size())));
+    for (const auto& line : log.Sink().Lines())
+        EXPECT_THAT(line.Message, ::testing::Not(HasSubstr("\"Collected\"")));
 
     // All collected still counts as running: no new set, and the chip goes away.
     loadingCompleted->Send({});
