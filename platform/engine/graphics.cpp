@@ -683,4 +683,11 @@ bool Button::Press() {
     return true;
 }
 
+void Button::Deliver(const std::shared_ptr<rx::Subject<rx::Unit>>& subject) const {
+    if (IsDestroyed() || !IsActiveAndEnabled())
+        return;
+    const auto held = subject;  // a subscriber may destroy the button
+    held->OnNext(rx::Unit{});
+}
+
 }  // namespace engine

@@ -437,9 +437,23 @@ public:
     // A tap on the button, as the input system delivers it; true when the click went out.
     bool Press();
 
+    // The pointer going down on the button, coming up, and moving while down, as the input system delivers
+    // them to an active and enabled button (interactable or not: a drag zone listens whatever its look).
+    rx::Observable<rx::Unit> OnPointerDown() const { return onPointerDown_->AsObservable(); }
+    rx::Observable<rx::Unit> OnPointerUp() const { return onPointerUp_->AsObservable(); }
+    rx::Observable<rx::Unit> OnDrag() const { return onDrag_->AsObservable(); }
+    void PointerDown() { Deliver(onPointerDown_); }
+    void PointerUp() { Deliver(onPointerUp_); }
+    void Drag() { Deliver(onDrag_); }
+
 private:
+    void Deliver(const std::shared_ptr<rx::Subject<rx::Unit>>& subject) const;
+
     bool interactable_ = true;
     std::shared_ptr<rx::Subject<rx::Unit>> onClick_ = std::make_shared<rx::Subject<rx::Unit>>();
+    std::shared_ptr<rx::Subject<rx::Unit>> onPointerDown_ = std::make_shared<rx::Subject<rx::Unit>>();
+    std::shared_ptr<rx::Subject<rx::Unit>> onPointerUp_ = std::make_shared<rx::Subject<rx::Unit>>();
+    std::shared_ptr<rx::Subject<rx::Unit>> onDrag_ = std::make_shared<rx::Subject<rx::Unit>>();
 };
 
 }  // namespace engine
