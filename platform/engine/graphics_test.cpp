@@ -270,6 +270,32 @@ TEST(EngineGraphicsButton, ClicksOnlyWhileInteractableActiveAndEnabled) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST(EngineGraphicsButton, PointerEventsReachAnActiveEnabledButtonInteractableOrNot) {
+    EngineScope engine;
+    auto button = SceneObject::Create("Zone")->AddComponent<Button>();
+    std::vector<std::string> events;
+    auto down = button->OnPointerDown().Subscribe([&](rx::Unit) { events.push_back("down"); });
+    auto drag = button->OnDrag().Subscribe([&](rx::Unit) { events.push_back("drag"); });
+    auto up = button->OnPointerUp().Subscribe([&](rx::Unit) { events.push_back("up"); });
+
+    button->SetInteractable(false);
+    button->PointerDown();
+    button->Drag();
+    button->PointerUp();
+    button->SetEnabled(false);
+    button->Drag();
+    button->SetEnabled(true);
+    button->Owner().SetActive(false);
+    button->PointerDown();
+    EXPECT_EQ(events, (std::vector<std::string>{"down", "drag", "up"}));
+
+    // A copy has its own events.
+    button->Owner().SetActive(true);
+    auto copy = Instantiate(*button);
+    copy->Drag();
+    EXPECT_EQ(events.size(), 3u);
+}
+
 TEST(EngineGraphicsSprites, AtlasSpritesGetTheirTextureWhenTheAtlasRegisters) {
     SpriteAtlasManager::Clear();
     auto texture = std::make_shared<Texture2D>("Levels", 64, 64);
