@@ -133,6 +133,8 @@ void Snapshot::Fill(const Corner& a, const Corner& b, const Corner& c, float lig
     const float area = Edge(screen[0], screen[1], screen[2]);
     if (area == 0.0f || !std::isfinite(area))
         return;
+    const float sign = area > 0.0f ? 1.0f : -1.0f;
+    const float inverseArea = 1.0f / std::abs(area);
 
     const float w = static_cast<float>(width_);
     const float h = static_cast<float>(height_);
@@ -149,11 +151,15 @@ void Snapshot::Fill(const Corner& a, const Corner& b, const Corner& c, float lig
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float l0 = Edge(screen[1], screen[2], p) / area;
-            const float l1 = Edge(screen[2], screen[0], p) / area;
-            const float l2 = Edge(screen[0], screen[1], p) / area;
-            if (l0 < 0.0f || l1 < 0.0f || l2 < 0.0f)
+            // Inside when all three edge values have the area's sign (or are 0).
+            const float e0 = Edge(screen[1], screen[2], p) * sign;
+            const float e1 = Edge(screen[2], screen[0], p) * sign;
+            const float e2 = Edge(screen[0], screen[1], p) * sign;
+            if (e0 < 0.0f || e1 < 0.0f || e2 < 0.0f)
                 continue;
+            const float l0 = e0 * inverseArea;
+            const float l1 = e1 * inverseArea;
+            const float l2 = e2 * inverseArea;
             const float q0 = l0 * inverseDepth[0];
             const float q1 = l1 * inverseDepth[1];
             const float q2 = l2 * inverseDepth[2];
