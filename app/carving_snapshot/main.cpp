@@ -6,7 +6,8 @@
 // Frame 0 is the level right after its start, frame N after N frames; "end" is the frame in which the level
 // ends. Each picture is "<level id>_<frame>.png" in the output folder, which is made when missing.
 //
-// Exit codes: 0 done, 2 bad arguments, unreadable content or a level that does not end in time.
+// Exit codes: 0 done, 2 bad arguments, unreadable content, an error logged while playing, or a level that does
+// not end in time.
 
 #include <CLI/CLI.hpp>
 
@@ -52,10 +53,14 @@ public:
                           : level == engine::LogLevel::Warning ? "warning"
                                                                : "info";
         std::cerr << "[" << tag << "] " << message << '\n';
+        if (level == engine::LogLevel::Error)
+            ++errors_;
     }
+    int Errors() const { return errors_; }
 
 private:
     bool verbose_;
+    int errors_ = 0;
 };
 
 struct FrameList {
@@ -171,6 +176,9 @@ int main(int argc, char** argv) {
         std::int64_t endFrame = 0;
         carving_snapshot::PlayLevel(catalogue, catalogue->LevelConfigurations().at(levelId), step, limit,
                                     [&](const carving_snapshot::LevelView& view) {
+                                        // A level that cannot start is logged and left uncarved: stop there.
+                                        if (sink.Errors() > 0)
+                                            throw std::runtime_error("the carving logged an error (above)");
                                         if (wanted.frames.contains(view.frame))
                                             write(view, std::to_string(view.frame));
                                         if (view.ended) {
