@@ -114,6 +114,21 @@ void BM_ListIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ListIdleFrame)->Unit(benchmark::kMicrosecond);
 
+// The same scene (canvas, mask, container) with the list's controller never started.
+void BM_SceneFrameWithoutListController(benchmark::State& state) {
+    engine::testing::EngineScope scope;
+    ui::testing::ListWorld world;
+    scope.Step(3);
+    std::int64_t counted = 0;
+    for (auto _ : state) {
+        const auto before = allocations.load(std::memory_order_relaxed);
+        scope.Step();
+        counted += allocations.load(std::memory_order_relaxed) - before;
+    }
+    SetAllocationCounter(state, counted);
+}
+BENCHMARK(BM_SceneFrameWithoutListController)->Unit(benchmark::kMicrosecond);
+
 // The engine's own frame, without a list, for comparison.
 void BM_EngineFrameWithoutList(benchmark::State& state) {
     engine::testing::EngineScope scope;

@@ -162,14 +162,18 @@ private:
 
     // --- geometry --------------------------------------------------------------------------------------------
 
-    static float WorldTop(const engine::RectTransform& rect) {
+    // A rectangle's bottom and top edges in world space, from one walk up its parents.
+    struct Span {
+        float bottom;
+        float top;
+    };
+    static Span WorldSpan(const engine::RectTransform& rect) {
         const auto corners = rect.GetWorldCorners();
-        return std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+        return Span{std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y}),
+                    std::max({corners[0].y, corners[1].y, corners[2].y, corners[3].y})};
     }
-    static float WorldBottom(const engine::RectTransform& rect) {
-        const auto corners = rect.GetWorldCorners();
-        return std::min({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
-    }
+    static float WorldTop(const engine::RectTransform& rect) { return WorldSpan(rect).top; }
+    static float WorldBottom(const engine::RectTransform& rect) { return WorldSpan(rect).bottom; }
     std::shared_ptr<engine::RectTransform> MaskRect() const {
         const auto mask = conf_->ContainerMask();
         if (!mask)
@@ -192,8 +196,9 @@ private:
         return mask.TransformPoint(glm::vec3(rect.x, rect.YMin() - offset, 0.0f)).y;
     }
     void RequireMaskHeight(const engine::RectTransform& mask) const {
+        const Span span = WorldSpan(mask);
         // Also refuses a NaN height.
-        if (!(WorldTop(mask) - WorldBottom(mask) > 0.0f))
+        if (!(span.top - span.bottom > 0.0f))
             throw InfiniteListException(MaskSizeMessage);
     }
     static engine::RectTransform& Root(const Item& item) {
@@ -377,13 +382,13 @@ private:
 
     void RefreshEventInformationForAllVisibleItems(const engine::RectTransform& mask) {
         const float margin = conf_->VisibilityMargin().Value();
-        const float top = WorldTop(mask) + margin;
-        const float bottom = WorldBottom(mask) - margin;
+        const Span window = WorldSpan(mask);
+        const float top = window.top + margin;
+        const float bottom = window.bottom - margin;
         for (std::size_t i = 0; i < spawnedItems_.size(); ++i) {
-            const auto& root = Root(spawnedItems_[i].second);
-            const auto event = WorldTop(root) > top || WorldBottom(root) < bottom
-                                   ? ItemEventInformation::BecomePartiallyVisible
-                                   : ItemEventInformation::BecomeFullyVisible;
+            const Span item = WorldSpan(Root(spawnedItems_[i].second));
+            const auto event = item.top > top || item.bottom < bottom ? ItemEventInformation::BecomePartiallyVisible
+                                                                      : ItemEventInformation::BecomeFullyVisible;
             UpdateLastInfoStateAndNotify(i, event);
         }
     }
@@ -449,7 +454,8 @@ private:
     // The fill stops, with an error, when the cursor no longer moves (sizes lost against a huge cursor) or when
     // a placed item covers no height in world space (a container scaled to nothing): both would loop forever.
     static bool StalledFill(float before, float after, const engine::RectTransform& placed) {
-        if (before == after || !(WorldTop(placed) - WorldBottom(placed) > 0.0f)) {
+        const Span span = WorldSpan(placed);
+        if (before == after || !(span.top - span.bottom > 0.0f)) {
             engine::Log::Error("InfiniteListV3Controller - the list stops filling: its items take no room in the mask");
             return true;
         }

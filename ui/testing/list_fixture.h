@@ -26,7 +26,11 @@ public:
     TestListItem() = default;
     TestListItem(const TestListItem&) = default;
 
-    std::shared_ptr<engine::RectTransform> RootRectTransform() const override { return Owner().GetRectTransform(); }
+    std::shared_ptr<engine::RectTransform> RootRectTransform() const override {
+        if (!root_)
+            root_ = Owner().GetRectTransform();
+        return root_;
+    }
     bool IsFirst() const override { return isFirst; }
     bool IsLast() const override { return isLast; }
     float Size() const override { return size; }
@@ -36,6 +40,18 @@ public:
     float size = 0.0f;
     std::int32_t shownIndex = 0;
     bool shown = false;
+
+private:
+    // Each copy finds its own.
+    struct CachedRoot : std::shared_ptr<engine::RectTransform> {
+        CachedRoot() = default;
+        CachedRoot(const CachedRoot&) {}
+        CachedRoot& operator=(const std::shared_ptr<engine::RectTransform>& root) {
+            std::shared_ptr<engine::RectTransform>::operator=(root);
+            return *this;
+        }
+    };
+    mutable CachedRoot root_;
 };
 
 struct RefreshCall {
