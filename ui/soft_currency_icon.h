@@ -39,8 +39,20 @@ public:
     float InitialPlayDelay() const { return initialPlayDelay; }
     void SetInitialPlayDelay(float seconds) { initialPlayDelay = seconds; }
 
+    // Starts the shine.
+    void Play() { playing_ = true; }
+    // Stops it, leaving the effect at that strength (0: no shine at all).
+    void Stop(float effectFactor) {
+        playing_ = false;
+        effectFactor_ = effectFactor;
+    }
+    bool IsPlaying() const { return playing_; }
+    float EffectFactor() const { return effectFactor_; }
+
 private:
     float initialPlayDelay = 0.0f;
+    bool playing_ = false;
+    float effectFactor_ = 1.0f;
 };
 
 // The soft-currency (diamond) icon: shine, dust burst, endless shake and a short bounce.

@@ -48,8 +48,11 @@ struct MenuWorld {
     di::Container container;
 
     // Binds the neighbours; the test binds what it tests and starts the container.
+    // Without `bindRules` the test installs the level rules and the assets service itself (the level menu's
+    // installer does).
     explicit MenuWorld(const std::string& catalogueText,
-                       const std::vector<std::pair<std::string, screens::UserLevelStatus>>& save = {}) {
+                       const std::vector<std::pair<std::string, screens::UserLevelStatus>>& save = {},
+                       bool bindRules = true) {
         currentCatalogue.SetValue(Game{ParseCatalogue(catalogueText)});
         currentSave.SetValue(SaveValue{MakeSave(save)});
         levelStore->Initialize("Levels");
@@ -62,10 +65,12 @@ struct MenuWorld {
         container.Bind<framework::IIoService>().FromInstance(std::make_shared<framework::IoService>());
         container.Bind<IUnlockableContentService<UnlockableLevel>>().FromInstance(levelStore);
         container.Bind<IUnlockableContentService<UnlockableCategory>>().FromInstance(categoryStore);
-        container.Bind<IAssetsService<LevelConfigData>>().FromInstance(assetsService);
         container.Bind<screens::ICurrentMenuStateController, screens::ICurrentMenuStateStream>().FromInstance(
             menuState);
-        framework::DiContainerExtensions::BindService<Rules>(container);
+        if (bindRules) {
+            container.Bind<IAssetsService<LevelConfigData>>().FromInstance(assetsService);
+            framework::DiContainerExtensions::BindService<Rules>(container);
+        }
     }
 
     const CataloguePtr& Catalogue() const { return currentCatalogue.Value().Configuration; }
