@@ -392,8 +392,30 @@ TEST(LevelsLevelList, ASoldCategoryTapJoinsTheBalanceAndItsUnlockRebuildsTheRows
     EXPECT_EQ(scene.LastIntent(), ClickedLevelIntent::LevelJustUnlocked);
     EXPECT_EQ(scene.published.back().LevelConfiguration, scene.LevelOf("treasures_01"));
     scene.scope.loop.StepFrames(20, std::chrono::milliseconds(50));
-    EXPECT_NE(scene.TileOf("treasures_01"), nullptr);
+    const auto premium = scene.TileOf("treasures_01");
+    ASSERT_NE(premium, nullptr);
+    // A premium level of a category without a border colour: the fallback colour.
+    EXPECT_TRUE(premium->backgroundPremiumBorderImage.Lock()->Enabled());
+    EXPECT_EQ(engine::Color32::FromColor(premium->backgroundPremiumBorderImage.Lock()->Color()),
+              BorderColors::Fallback);
+    EXPECT_EQ(premium->tagPremiumCanvas.Lock()->Alpha(), 1.0f);
+    EXPECT_TRUE(premium->tagPremiumShiny.Lock()->IsPlaying());
+    EXPECT_EQ(premium->tagPremiumText[0].Lock()->GetText(), "Treasures");
     recording->Dispose();
+}
+
+TEST(LevelsLevelList, AMissingAtlasOrSpriteIsNoPictureWithAWarning) {
+    engine::ScopedLogCapture log;
+    ListScene scene;
+    const auto tile = scene.TileOf("classics_01");
+    ASSERT_NE(tile, nullptr);
+    tile->backAtlas = std::make_shared<engine::SpriteAtlas>("empty", nullptr);
+    tile->Init(tile->LevelConfiguration(), scene.config->levelAnimations);
+    EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "the atlas empty has no sprite liste-01"));
+    EXPECT_EQ(tile->backgroundImage.Lock()->Sprite(), nullptr);
+    tile->backAtlas = nullptr;
+    tile->Init(tile->LevelConfiguration(), scene.config->levelAnimations);
+    EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "no background atlas"));
 }
 
 TEST(LevelsLevelList, AnOverDragStretchesTheIndicatorTowardsTheSigmoid) {
