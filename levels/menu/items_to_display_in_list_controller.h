@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "contracts/data/game_configuration.h"
-#include "contracts/gameplay/user_soft_currency.h"
-#include "contracts/levels/category_and_affordable.h"
+#include "contracts/gameplay/soft_currency.h"
+#include "contracts/levels/category_to_unlock_clicked.h"
 #include "contracts/levels/unlockable_content.h"
 #include "framework/abstract_controller.h"
 #include "framework/optional.h"
@@ -121,7 +121,7 @@ public:
     using Contracts = di::Contracts<ICategoryToUnlockClickedStream<TLevelConfigData, TCategoryConfigData>>;
     using Category = std::shared_ptr<data::ICategoryConfiguration<TLevelConfigData, TCategoryConfigData>>;
     using Click = CategoryAndAffordable<TLevelConfigData, TCategoryConfigData>;
-    using Balance = gameplay::UserSoftCurrencyUpdateSignal<gameplay::UserSoftCurrencyUpdateReason>;
+    using Balance = gameplay::SoftCurrencySignal;
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<Click> observer) override {
         return subject_.Subscribe(std::move(observer));
@@ -150,7 +150,7 @@ private:
     framework::Optional<Balance> balance_;
 
     DI_INJECT(softCurrency_)
-    std::shared_ptr<gameplay::IUserSoftCurrencyStream<gameplay::UserSoftCurrencyUpdateReason>> softCurrency_;
+    std::shared_ptr<gameplay::IUserSoftCurrencyStream> softCurrency_;
 };
 
 }  // namespace levels

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "contracts/gameplay/soft_currency.h"
 #include "contracts/gameplay/startup_signals.h"
-#include "contracts/gameplay/user_soft_currency.h"
 #include "contracts/levels/level_result_data.h"
 #include "data/localization/localization_manager.h"
 #include "levels/animations/list_item_animation_controller.h"
@@ -34,7 +34,7 @@ using screens::testing::SubjectStream;
 enum class TestPopup { None = 0 };
 using Config = AllLevelListConfiguration<TestPopup, TestPopup>;
 using Rows = ItemsToDisplayInListController<LevelConfigData, CategoryConfigurationData>;
-using Balance = gameplay::UserSoftCurrencyUpdateSignal<gameplay::UserSoftCurrencyUpdateReason>;
+using Balance = gameplay::SoftCurrencySignal;
 using Reason = gameplay::UserSoftCurrencyUpdateReason;
 
 std::string ShippedCatalogue() {
@@ -136,8 +136,8 @@ struct ListScene : testing::MenuWorld {
         MakeStream<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>>();
     std::shared_ptr<SubjectStream<gameplay::ILoadingCompletedStream>> loadingCompleted =
         MakeStream<gameplay::ILoadingCompletedStream>();
-    std::shared_ptr<SubjectStream<gameplay::IUserSoftCurrencyStream<Reason>>> softCurrency =
-        MakeStream<gameplay::IUserSoftCurrencyStream<Reason>>();
+    std::shared_ptr<SubjectStream<gameplay::IUserSoftCurrencyStream>> softCurrency =
+        MakeStream<gameplay::IUserSoftCurrencyStream>();
     std::shared_ptr<SubjectStream<screens::INewLevelCompletedStream<LevelConfigData, LevelResultData>>> wins =
         MakeStream<screens::INewLevelCompletedStream<LevelConfigData, LevelResultData>>();
     std::shared_ptr<Config> config;
@@ -164,7 +164,7 @@ struct ListScene : testing::MenuWorld {
         container.Bind<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>>().FromInstance(rewardedShows);
         container.Bind<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>>().FromInstance(rewardedResults);
         container.Bind<gameplay::ILoadingCompletedStream>().FromInstance(loadingCompleted);
-        container.Bind<gameplay::IUserSoftCurrencyStream<Reason>>().FromInstance(softCurrency);
+        container.Bind<gameplay::IUserSoftCurrencyStream>().FromInstance(softCurrency);
         container.Bind<screens::INewLevelCompletedStream<LevelConfigData, LevelResultData>>().FromInstance(wins);
         container.Bind<ui::IInfiniteListConfiguration<LevelsListItemExposer>>().FromInstance(config).WithId(
             "Splash/LevelList");

@@ -10,7 +10,7 @@
 #include "contracts/ads/rewarded_ad_source_type.h"
 #include "contracts/data/game_configuration.h"
 #include "contracts/data/user_save_data.h"
-#include "contracts/levels/category_and_affordable.h"
+#include "contracts/levels/category_to_unlock_clicked.h"
 #include "contracts/levels/level_clicked_info.h"
 #include "contracts/levels/level_helpers.h"
 #include "contracts/levels/unlockable_content.h"
