@@ -45,7 +45,7 @@ private:
     // Each copy finds its own.
     struct CachedRoot : std::shared_ptr<engine::RectTransform> {
         CachedRoot() = default;
-        CachedRoot(const CachedRoot&) {}
+        CachedRoot(const CachedRoot&) : std::shared_ptr<engine::RectTransform>() {}
         CachedRoot& operator=(const std::shared_ptr<engine::RectTransform>& root) {
             std::shared_ptr<engine::RectTransform>::operator=(root);
             return *this;
