@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -45,12 +46,16 @@ public:
     virtual bool InGameStrengthBooster() = 0;
     virtual bool InGameMoneyPerPiecesBooster() = 0;
 
+    // The offline earnings computed at start-up, internal units.
+    virtual std::int64_t OfflineEarnings() = 0;
     virtual std::int64_t InGameMoneyBoosterValue() = 0;
 
     virtual std::int64_t PicksStrengthValue(bool boosted) = 0;
     virtual float PicksSpeedValue(bool boosted) = 0;
     virtual std::int64_t PicksNumberValue(bool boosted) = 0;
     virtual std::int64_t PicksMoneyPerPiecesValue(bool boosted) = 0;
+    // The offline capacity: seconds per offline level times the offline level.
+    virtual std::chrono::seconds OfflineTimeSpan() = 0;
 
     // Every write notifies, also of an unchanged value, so that it reaches the economy save.
     virtual LevelProperty PicksStrengthLevel() = 0;
@@ -70,6 +75,10 @@ public:
     virtual std::int64_t MoneyCurrentValue() = 0;
     // The money gained in the current level, earlier visits included.
     virtual std::int64_t MoneyGainLastLevel() = 0;
+    // The end-of-level bonus: the level's gain divided by the remote divider, rounded half to even.
+    virtual std::int64_t MoneyBonusEndGameValue() = 0;
+    // The factor of a bonus multiplied by a rewarded video.
+    virtual std::int64_t EndGameRewardedMultiplier() = 0;
 };
 
 // After the economy's start-up answer: the current record at once, then a new one after every write of any of

@@ -4,10 +4,13 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "framework/date_time_helper.h"
 #include "gameplay/economy/economy_math.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/frame_loop.h"
+#include "platform/engine/log.h"
 
 namespace gameplay {
 
@@ -29,6 +32,17 @@ std::int64_t Multiply(std::int64_t level, std::int64_t factor) {
                                            : std::numeric_limits<std::int64_t>::max();
     return product;
 }
+
+std::int64_t SaturatedAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return sum;
+}
+
+constexpr double kTicksPerSecond = 10'000'000.0;
+constexpr std::int64_t kBuiltInOfflineDivision = 10;
+constexpr std::int64_t kBuiltInEndGameBonusDivider = 2;
 
 }  // namespace
 
@@ -86,11 +100,19 @@ void UserAttributesController::InitializeController() {
                                 case Source::InGameMoneyPerPieces:
                                     StartBoosterMoneyPerPieces();
                                     break;
+                                case Source::OfflineDouble:
+                                    moneyCurrentValue_ += static_cast<double>(offlineEarnings_);
+                                    HandOverMoney();
+                                    break;
                                 default:
-                                    // The offline double pays with the offline earnings.
                                     break;
                             }
                         }));
+    Disposable->Add(rx::From(clickInGameSculpture_).Subscribe([this](const glm::vec3&) { ClickSculpture(); }));
+    Disposable->Add(rx::From(endGameCollectRewarded_).Subscribe([this](const rx::Unit&) {
+        CollectEndGameBonus(EndGameRewardedMultiplier());
+    }));
+    Disposable->Add(rx::From(endGameCollectNoRewarded_).Subscribe([this](const rx::Unit&) { CollectEndGameBonus(1); }));
 }
 
 void UserAttributesController::AnswerStartUp(const UserAttributes& attributes) {
@@ -100,8 +122,10 @@ void UserAttributesController::AnswerStartUp(const UserAttributes& attributes) {
     picksMoneyPerPiecesLevel_.SetValueAndForceNotify(attributes.picksMoneyPerPiecesLevel);
     moneyOfflineLevel_.SetValueAndForceNotify(attributes.moneyOfflineLevel);
     offlineTimeStamp_.SetValueAndForceNotify(attributes.offlineTimeStamp);
-    moneyLastValue_.SetValueAndForceNotify(attributes.moneyLastMoneyValue);
-    moneyCurrentValue_ = static_cast<double>(attributes.moneyLastMoneyValue);
+    offlineEarnings_ = ComputeOfflineEarnings(LocalNowTicks());
+    const std::int64_t money = SaturatedAdd(offlineEarnings_, attributes.moneyLastMoneyValue);
+    moneyLastValue_.SetValueAndForceNotify(money);
+    moneyCurrentValue_ = static_cast<double>(money);
     userAttributesInitialized_.OnNext(UserAttributesInitializedInfo{attributes});
 }
 
@@ -127,6 +151,72 @@ std::int64_t UserAttributesController::MoneyCurrentValue() {
 
 std::int64_t UserAttributesController::MoneyGainLastLevel() {
     return RoundToInt64(moneyCurrentValue_ - moneyStartLevelValue_ + moneySpendLevelValue_ + moneyGainSaved_);
+}
+
+std::int64_t UserAttributesController::MoneyBonusEndGameValue() {
+    const double gain = moneyCurrentValue_ - moneyStartLevelValue_ + moneySpendLevelValue_ + moneyGainSaved_;
+    return RoundToInt64(gain / EndGameBonusDivider());
+}
+
+std::int64_t UserAttributesController::EndGameRewardedMultiplier() {
+    return configValues_->GetLongValue("end_game_rewarded_multiplier");
+}
+
+double UserAttributesController::EndGameBonusDivider() {
+    const std::int64_t divider = configValues_->GetLongValue("end_game_bonus_divider");
+    if (divider > 0)
+        return static_cast<double>(divider);
+    engine::Log::Warning(
+        fmt::format("UserAttributesController - end_game_bonus_divider is not above 0; the built-in {0} is used",
+                    kBuiltInEndGameBonusDivider));
+    return static_cast<double>(kBuiltInEndGameBonusDivider);
+}
+
+void UserAttributesController::CollectEndGameBonus(std::int64_t multiplier) {
+    moneyCurrentValue_ += static_cast<double>(Multiply(MoneyBonusEndGameValue(), multiplier));
+    HandOverMoney();
+}
+
+void UserAttributesController::ClickSculpture() {
+    const auto& save = currentUserSaveData_->Value().UserSaveData;
+    const std::size_t completed = save ? save->LevelSaveData.size() : 0;
+    const auto count = static_cast<std::int32_t>(
+        std::min<std::size_t>(completed, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+    moneyCurrentValue_ +=
+        clickConfiguration_->Value().GetClickMoneyFromNbCompletedLevel(count) * static_cast<double>(moneyBooster_);
+}
+
+// --- Offline earnings ----------------------------------------------------------------------------------------
+
+std::chrono::seconds UserAttributesController::OfflineTimeSpan() {
+    return std::chrono::seconds(
+        Multiply(configValues_->GetLongValue("user_attributes_offline_seconds_per_level"), moneyOfflineLevel_.Value()));
+}
+
+std::int64_t UserAttributesController::ComputeOfflineEarnings(std::int64_t nowTicks) {
+    std::int64_t ticks = 0;
+    if (__builtin_sub_overflow(nowTicks, offlineTimeStamp_.Value(), &ticks))
+        ticks = offlineTimeStamp_.Value() > nowTicks ? -1 : std::numeric_limits<std::int64_t>::max();
+    const double away = static_cast<double>(ticks) / kTicksPerSecond;
+    // A clock set back gives a timestamp in the future: nothing was earned.
+    if (away < 0.0 || away < configValues_->GetIntValue("user_attributes_offline_min_seconds"))
+        return 0;
+    const double capacity = std::max<double>(static_cast<double>(OfflineTimeSpan().count()), 0.0);
+    const double time = std::min(capacity, away);
+    const auto level = [](const rx::ReactiveProperty<std::int64_t>& property) {
+        return static_cast<double>(property.Value());
+    };
+    const double rate = std::max((level(picksStrengthLevel_) - 1) * 0.5 + (level(picksNumberLevel_) - 1) +
+                                     level(picksSpeedLevel_) + (level(picksMoneyPerPiecesLevel_) - 1) * 0.5,
+                                 1.0);
+    std::int64_t division = configValues_->GetIntValue("user_attributes_offline_division");
+    if (division <= 0) {
+        engine::Log::Warning(fmt::format(
+            "UserAttributesController - user_attributes_offline_division is not above 0; the built-in {0} is used",
+            kBuiltInOfflineDivision));
+        division = kBuiltInOfflineDivision;
+    }
+    return RoundToInt64(std::min(time * rate / static_cast<double>(division), static_cast<double>(MAX_NUMBER_VALUE)));
 }
 
 // --- Tool values ---------------------------------------------------------------------------------------------

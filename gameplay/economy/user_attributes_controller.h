@@ -7,6 +7,7 @@
 #include "carving/super_mesh_shaper_settings.h"
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/rewarded_ad_source_type.h"
+#include "contracts/data/user_save_data.h"
 #include "contracts/gameplay/running_levels.h"
 #include "contracts/gameplay/user_attributes.h"
 #include "contracts/gameplay/user_attributes_controller.h"
@@ -18,6 +19,8 @@
 #include "framework/abstract_controller.h"
 #include "framework/abstract_streams.h"
 #include "gameplay/economy/economy_saves.h"
+#include "gameplay/rewards/end_game_reward_streams.h"
+#include "gameplay/rewards/in_game_click_sculpture.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
 
@@ -36,6 +39,8 @@ public:
                                     IBoosterStateStream, IBoosterMoneyGainStream>;
     using LoadGameLevelStream = screens::ILoadGameLevelStream<levels::LevelConfigData, levels::LevelSaveData>;
     using Source = ads::RewardedAdSourceType;
+    using CurrentSave = rx::IReadOnlyReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>;
+    using ClickConfiguration = rx::IReadOnlyReactiveProperty<InGameClickSculptureConfiguration>;
 
     static constexpr std::int64_t MAX_NUMBER_VALUE = 999999999999999;
     static constexpr std::int64_t MAX_ATTRIBUTE_VALUE = 999;
@@ -77,12 +82,14 @@ public:
     bool InGameSpeedBooster() override { return speedBooster_ > 1; }
     bool InGameStrengthBooster() override { return strengthBooster_ > 1; }
     bool InGameMoneyPerPiecesBooster() override { return moneyPerPiecesBooster_ > 1; }
+    std::int64_t OfflineEarnings() override { return offlineEarnings_; }
     std::int64_t InGameMoneyBoosterValue() override { return moneyBooster_; }
 
     std::int64_t PicksStrengthValue(bool boosted) override;
     float PicksSpeedValue(bool boosted) override;
     std::int64_t PicksNumberValue(bool boosted) override;
     std::int64_t PicksMoneyPerPiecesValue(bool boosted) override;
+    std::chrono::seconds OfflineTimeSpan() override;
 
     LevelProperty PicksStrengthLevel() override { return picksStrengthLevel_.AsReadOnly(); }
     LevelProperty PicksSpeedLevel() override { return picksSpeedLevel_.AsReadOnly(); }
@@ -98,6 +105,14 @@ public:
 
     std::int64_t MoneyCurrentValue() override;
     std::int64_t MoneyGainLastLevel() override;
+    std::int64_t MoneyBonusEndGameValue() override;
+    std::int64_t EndGameRewardedMultiplier() override;
+
+    // The offline earnings of an absence from `offlineTimeStamp` (local ticks) to `nowTicks` with the levels held
+    // now; 0 below the minimum absence and for a timestamp in the future.
+    std::int64_t ComputeOfflineEarnings(std::int64_t nowTicks);
+    // The money of one tap on the sculpture.
+    void ClickSculpture();
 
     void StartBoosterMoneyMultiplier();
     void StartBoosterStrength();
@@ -115,6 +130,8 @@ private:
     void AnswerStartUp(const UserAttributes& attributes);
     void StartLevel(const std::string& levelId);
     void HandOverMoney();
+    void CollectEndGameBonus(std::int64_t multiplier);
+    double EndGameBonusDivider();
     void CheckBoosters(float deltaTime);
     void CountDown(std::int64_t& multiplier, float& time, BoosterType type, float deltaTime);
     void StartBooster(std::int64_t& multiplier, float& time, std::int64_t value, float duration, BoosterType type);
@@ -122,7 +139,8 @@ private:
     void Buy(rx::ReactiveProperty<std::int64_t>& level, std::int64_t price, bool atMaximum, std::int32_t increase);
 
     DI_INJECT(wantToShowRewarded_, adRewardedResult_, loadedUserAttributes_, currentMenuState_, loadGameLevel_,
-              allSavesRunningLevels_, configValues_, settings_)
+              allSavesRunningLevels_, configValues_, settings_, clickInGameSculpture_, currentUserSaveData_,
+              clickConfiguration_, endGameCollectRewarded_, endGameCollectNoRewarded_)
     std::shared_ptr<ads::IWantToShowRewardedStream<Source>> wantToShowRewarded_;
     std::shared_ptr<ads::IAdRewardedResultStream<Source>> adRewardedResult_;
     std::shared_ptr<ILoadedUserAttributesStream> loadedUserAttributes_;
@@ -131,6 +149,11 @@ private:
     std::shared_ptr<IAllSavesRunningLevels> allSavesRunningLevels_;
     std::shared_ptr<data::IConfigValuesService> configValues_;
     std::shared_ptr<carving::SuperMeshShaperFromIndependentMeshSettings> settings_;
+    std::shared_ptr<IClickInGameSculptureStream> clickInGameSculpture_;
+    std::shared_ptr<CurrentSave> currentUserSaveData_;
+    std::shared_ptr<ClickConfiguration> clickConfiguration_;
+    std::shared_ptr<IEndGameCollectRewardedStream> endGameCollectRewarded_;
+    std::shared_ptr<IEndGameCollectNoRewardedStream> endGameCollectNoRewarded_;
 
     rx::ReactiveProperty<std::int64_t> picksStrengthLevel_{0};
     rx::ReactiveProperty<std::int64_t> picksSpeedLevel_{0};
@@ -147,6 +170,7 @@ private:
     double moneyStartLevelValue_ = 0.0;
     double moneySpendLevelValue_ = 0.0;
     double moneyGainSaved_ = 0.0;
+    std::int64_t offlineEarnings_ = 0;
     std::int64_t moneyBooster_ = 1;
     std::int64_t strengthBooster_ = 1;
     std::int64_t speedBooster_ = 1;

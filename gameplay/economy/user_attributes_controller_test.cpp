@@ -18,12 +18,15 @@
 #include "contracts/gameplay/user_attributes_controller.h"
 #include "contracts/screens/level_flow_streams.h"
 #include "data/remote_config/config_values_service.h"
+#include "data/remote_config/remote_config_default_values_service.h"
 #include "data/save/testing/save_fakes.h"
 #include "framework/date_time_helper.h"
 #include "framework/di_container_extensions.h"
 #include "gameplay/economy/economy_math.h"
 #include "gameplay/economy/economy_saves.h"
 #include "gameplay/economy/user_attributes_controller.h"
+#include "gameplay/rewards/end_game_reward_streams.h"
+#include "gameplay/rewards/in_game_click_sculpture.h"
 #include "platform/di/container.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/testing/scoped_log.h"
@@ -63,6 +66,10 @@ public:
         {"in_game_booster_speed_time", 20},
         {"in_game_booster_money_per_pieces", 40},
         {"in_game_booster_money_per_pieces_time", 20},
+        {"user_attributes_offline_min_seconds", 60},
+        {"user_attributes_offline_division", 10},
+        {"end_game_bonus_divider", 2},
+        {"end_game_rewarded_multiplier", 2},
     };
     double Get(std::string_view key) {
         const auto found = values.find(key);
@@ -88,6 +95,12 @@ public:
     std::vector<SaveRunningLevelPtr>& AllSaves() override { return saves; }
 };
 
+// The local tick count of a moment `seconds` before now.
+std::int64_t TicksAgo(double seconds) {
+    return framework::DateTime::FromTimePoint(engine::WallClock::LocalNow()).TicksSinceYearOne() -
+           static_cast<std::int64_t>(seconds * 10'000'000.0);
+}
+
 // The economy with its saves over a fake file store, driven by a virtual clock at 10 frames a second.
 class GameplayEconomy : public ::testing::Test {
 protected:
@@ -107,6 +120,18 @@ protected:
     std::shared_ptr<AllRunningLevels> running = std::make_shared<AllRunningLevels>();
     std::shared_ptr<carving::SuperMeshShaperFromIndependentMeshSettings> settings =
         std::make_shared<carving::SuperMeshShaperFromIndependentMeshSettings>();
+    std::shared_ptr<screens::testing::SubjectStream<IClickInGameSculptureStream>> taps =
+        MakeStream<IClickInGameSculptureStream>();
+    std::shared_ptr<rx::ReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>> currentSave =
+        std::make_shared<rx::ReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>>(
+            data::UserSaveData<levels::LevelSaveData>::CreateDefault());
+    std::shared_ptr<rx::ReactiveProperty<InGameClickSculptureConfiguration>> clickTable =
+        std::make_shared<rx::ReactiveProperty<InGameClickSculptureConfiguration>>(
+            InGameClickSculptureConfiguration::FromRemoteText(""));
+    std::shared_ptr<screens::testing::SubjectStream<IEndGameCollectRewardedStream>> collectRewarded =
+        MakeStream<IEndGameCollectRewardedStream>();
+    std::shared_ptr<screens::testing::SubjectStream<IEndGameCollectNoRewardedStream>> collectNoRewarded =
+        MakeStream<IEndGameCollectNoRewardedStream>();
     std::unique_ptr<di::Container> container;
     std::shared_ptr<UserAttributesController> economy;
 
@@ -124,6 +149,11 @@ protected:
         c.Bind<LoadGameLevel>().FromInstance(loads);
         c.Bind<IAllSavesRunningLevels>().FromInstance(running);
         c.Bind<carving::SuperMeshShaperFromIndependentMeshSettings>().FromInstance(settings);
+        c.Bind<IClickInGameSculptureStream>().FromInstance(taps);
+        c.Bind<UserAttributesController::CurrentSave>().FromInstance(currentSave);
+        c.Bind<UserAttributesController::ClickConfiguration>().FromInstance(clickTable);
+        c.Bind<IEndGameCollectRewardedStream>().FromInstance(collectRewarded);
+        c.Bind<IEndGameCollectNoRewardedStream>().FromInstance(collectNoRewarded);
         Extensions::BindStream<LoadedUserAttributesStream>(c);
         Extensions::BindController<UserAttributesController>(c);
         Extensions::BindStream<UserAttributesUpdateStream>(c);
@@ -184,8 +214,9 @@ TEST_F(GameplayEconomy, ASavedEconomySurvivesTheStart) {
     requests->OnNext({});
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->UserAttributes, UserAttributes(3, 4, 5, 6, 7000, 8, 9));
-    EXPECT_EQ(Saved(), UserAttributes(3, 4, 5, 6, 7000, 8, 9));
-    EXPECT_EQ(economy->MoneyCurrentValue(), 7000);
+    // Away for ages: the full capacity of 8 × 1800 s at rate 11.5, a tenth of it, joins the saved money.
+    EXPECT_EQ(Saved(), UserAttributes(3, 4, 5, 6, 7000 + 16560, 8, 9));
+    EXPECT_EQ(economy->MoneyCurrentValue(), 7000 + 16560);
     subscription->Dispose();
 }
 
@@ -261,8 +292,10 @@ TEST_F(GameplayEconomy, PricesAndMaximaFollowTheLevels) {
 }
 
 TEST_F(GameplayEconomy, BuyingTakesThePriceAndRaisesTheLevel) {
+    // Stamped now: no offline earnings.
     io->files[path] = R"({"pickStrengthLevel":999,"pickNumberLevel":1,"pickSpeedLevel":1,"pickMoneyPerPieceLevel":1,)"
-                      R"("moneyLastValue":282000,"moneyOfflineLevel":47})";
+                      R"("moneyLastValue":282000,"moneyOfflineLevel":47,"offlineTimeStamp":)" +
+                      std::to_string(TicksAgo(0)) + "}";
     Start();
     int bought = 0;
     auto subscription = rx::From(container->Resolve<IUserBoughtUpgradeStream>()).Subscribe([&](rx::Unit) { ++bought; });
@@ -378,6 +411,177 @@ TEST_F(GameplayEconomy, BoostersMultiplyAndRunOutOnlyInOpenUnpausedFrames) {
     EXPECT_FALSE(economy->InGameStrengthBooster());
     stateSubscription->Dispose();
     gainSubscription->Dispose();
+}
+
+TEST_F(GameplayEconomy, OfflineEarningsFollowTheAbsenceTheCapacityAndTheRate) {
+    const struct {
+        const char* name;
+        double awaySeconds;
+        std::int64_t strength, offlineLevel;
+        std::int64_t earnings;
+    } cases[] = {
+        {"two hours at level 1", 7200, 1, 1, 180},
+        {"59 s", 59, 1, 1, 0},
+        {"60 s", 60, 1, 1, 6},
+        {"a timestamp in the future", -7200, 1, 1, 0},
+        {"30 h at offline level 48: the 24 h capacity", 30 * 3600, 1, 48, 8640},
+        {"strength 3: rate 2", 7200, 3, 1, 360},
+        {"offline level 0: no capacity", 7200, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        io->files[path] = nlohmann::json{{"pickStrengthLevel", c.strength},
+                                         {"pickNumberLevel", 1},
+                                         {"pickSpeedLevel", 1},
+                                         {"pickMoneyPerPieceLevel", 1},
+                                         {"moneyLastValue", 1000},
+                                         {"moneyOfflineLevel", c.offlineLevel},
+                                         {"offlineTimeStamp", TicksAgo(c.awaySeconds)}}
+                              .dump();
+        std::optional<UserAttributesInitializedInfo> answer;
+        Start(false);
+        auto subscription = rx::From(container->Resolve<rx::IObservable<UserAttributesInitializedInfo>>())
+                                .Subscribe([&](const UserAttributesInitializedInfo& info) { answer = info; });
+        requests->OnNext({});
+        EXPECT_EQ(economy->OfflineEarnings(), c.earnings);
+        // The money holds the earnings at once, the save too; the answer carries the saved money alone.
+        EXPECT_EQ(economy->MoneyCurrentValue(), 1000 + c.earnings);
+        EXPECT_EQ(Saved().moneyLastMoneyValue, 1000 + c.earnings);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->UserAttributes.moneyLastMoneyValue, 1000);
+        subscription->Dispose();
+    }
+    EXPECT_EQ(economy->OfflineTimeSpan(), std::chrono::seconds(0));
+}
+
+TEST_F(GameplayEconomy, ACompletedOfflineDoublePaysTheEarningsOnceMore) {
+    io->files[path] = nlohmann::json{
+        {"pickStrengthLevel", 1},
+        {"pickNumberLevel", 1},
+        {"pickSpeedLevel", 1},
+        {"pickMoneyPerPieceLevel", 1},
+        {"moneyLastValue", 0},
+        {"moneyOfflineLevel", 1},
+        {"offlineTimeStamp",
+         TicksAgo(7200)}}.dump();
+    Start();
+    EXPECT_EQ(economy->OfflineTimeSpan(), std::chrono::seconds(1800));
+    results->Emit({RewardedAdSourceType::OfflineDouble, AdRewardedResultType::Skipped});
+    EXPECT_EQ(economy->MoneyCurrentValue(), 180);
+    results->Emit({RewardedAdSourceType::OfflineDouble, AdRewardedResultType::Completed});
+    EXPECT_EQ(economy->MoneyCurrentValue(), 360);
+    EXPECT_EQ(Saved().moneyLastMoneyValue, 360);
+}
+
+TEST_F(GameplayEconomy, OfflineDivisionNotAboveZeroFallsBackToTen) {
+    config->values["user_attributes_offline_division"] = 0;
+    io->files[path] = nlohmann::json{
+        {"pickStrengthLevel", 1},
+        {"pickNumberLevel", 1},
+        {"pickSpeedLevel", 1},
+        {"pickMoneyPerPieceLevel", 1},
+        {"moneyLastValue", 0},
+        {"moneyOfflineLevel", 1},
+        {"offlineTimeStamp",
+         TicksAgo(7200)}}.dump();
+    Start();
+    EXPECT_EQ(economy->OfflineEarnings(), 180);
+    EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "user_attributes_offline_division is not above 0"));
+}
+
+TEST_F(GameplayEconomy, TheEndGameBonusIsHalfTheGainRoundedHalfToEven) {
+    const struct { std::int64_t gain, bonus; } cases[] = {{1000, 500}, {1001, 500}, {1003, 502}, {0, 0}};
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gain);
+        economy->SetMoneyValue(0);
+        LoadLevel("L1");
+        economy->AddMoney(static_cast<double>(c.gain));
+        EXPECT_EQ(economy->MoneyBonusEndGameValue(), c.bonus);
+    }
+}
+
+TEST_F(GameplayEconomy, EndGameCollectionsPayThePlainOrTheMultipliedBonus) {
+    running->saves.push_back(std::make_shared<SaveRunningLevel>("L2", 1.0f, 0.0f, 0.0f, 400));
+    Start();
+    economy->SetMoneyValue(600);
+    LoadLevel("L2");
+    economy->AddMoney(1000);
+    economy->IncreasePicksNumber(1);  // 600 spent: no loss of the gain
+    // Gain 1000 + 400 of the earlier visit: bonus 700.
+    EXPECT_EQ(economy->MoneyBonusEndGameValue(), 700);
+    collectRewarded->Emit();
+    EXPECT_EQ(economy->MoneyCurrentValue(), 1000 + 1400);
+    EXPECT_EQ(Saved().moneyLastMoneyValue, 2400);
+
+    LoadLevel("L3");
+    economy->AddMoney(1000);
+    collectNoRewarded->Emit();
+    EXPECT_EQ(economy->MoneyCurrentValue(), 2400 + 1000 + 500);
+    EXPECT_EQ(Saved().moneyLastMoneyValue, 3900);
+}
+
+TEST_F(GameplayEconomy, AnEndGameDividerNotAboveZeroFallsBackToTwo) {
+    Start();
+    LoadLevel("L1");
+    economy->AddMoney(1000);
+    for (const double divider : {0.0, -3.0}) {
+        config->values["end_game_bonus_divider"] = divider;
+        EXPECT_EQ(economy->MoneyBonusEndGameValue(), 500);
+    }
+    EXPECT_TRUE(log.Sink().Contains(engine::LogLevel::Warning, "end_game_bonus_divider is not above 0"));
+}
+
+TEST_F(GameplayEconomy, TapsPayByCompletedLevelsAndTheMoneyBooster) {
+    Start();
+    auto& save = *currentSave->Value().UserSaveData;
+    const auto complete = [&](int count) {
+        while (static_cast<int>(save.LevelSaveData.size()) < count)
+            save.LevelSaveData.Set("L" + std::to_string(save.LevelSaveData.size()), nullptr);
+    };
+    const struct {
+        int completed;
+        double perTap;
+    } rows[] = {{0, 0.5}, {10, 0.5}, {11, 5}, {20, 5}, {21, 10}, {30, 10}, {31, 100}, {500, 100}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.completed);
+        complete(row.completed);
+        economy->SetMoneyValue(0);
+        for (int i = 0; i < 10; ++i)
+            taps->Emit(glm::vec3(0.0f));
+        EXPECT_EQ(economy->MoneyCurrentValue(), static_cast<std::int64_t>(row.perTap * 10));
+    }
+    // The money booster doubles a tap; taps pay while a rewarded video pauses the economy.
+    save.LevelSaveData = {};
+    complete(21);
+    economy->SetMoneyValue(0);
+    results->Emit({RewardedAdSourceType::InGameMultiplier, AdRewardedResultType::Completed});
+    wantToShow->Emit(RewardedAdSourceType::EndGame);
+    taps->Emit(glm::vec3(0.0f));
+    EXPECT_EQ(economy->MoneyCurrentValue(), 20);
+}
+
+TEST(GameplayTapTable, RowsAndFallbacks) {
+    engine::ScopedLogCapture log;
+    const auto table = InGameClickSculptureConfiguration::Parse(
+        R"({"moneyvariants": [{"mincl": 5, "maxcl": 8, "money": 2}, {"mincl": 9, "maxcl": 9, "money": 3}]})");
+    // No row holds 2: the last row pays.
+    EXPECT_EQ(table.GetClickMoneyFromNbCompletedLevel(2), 3);
+    EXPECT_EQ(table.GetClickMoneyFromNbCompletedLevel(5), 2);
+    EXPECT_EQ(table.GetClickMoneyFromNbCompletedLevel(8), 2);
+    EXPECT_EQ(InGameClickSculptureConfiguration{}.GetClickMoneyFromNbCompletedLevel(3), 0);
+
+    const auto builtIn = InGameClickSculptureConfiguration::FromRemoteText(
+        data::RemoteConfigDefaultValuesService::InGameClickSculptureConfigurationJson);
+    ASSERT_EQ(builtIn.variants.size(), 4u);
+    EXPECT_EQ(builtIn.variants[3], (Variant{31, -1, 100}));
+    EXPECT_TRUE(log.Sink().Lines().empty());
+    for (const char* bad : {"not json", R"({"moneyvariants": []})", "{}", R"({"moneyvariants": [{"money": "x"}]})"}) {
+        SCOPED_TRACE(bad);
+        log.Sink().Clear();
+        EXPECT_EQ(InGameClickSculptureConfiguration::FromRemoteText(bad), builtIn);
+        EXPECT_EQ(log.Sink().Messages(engine::LogLevel::Warning).size(), 1u);
+    }
 }
 
 }  // namespace
