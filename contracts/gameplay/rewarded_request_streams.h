@@ -24,4 +24,8 @@ class IWantToRequestInGameMoneyPerPiecesRewardedStream : public virtual rx::IObs
 // Paying out the diamond bonus.
 class IWantToRequestInGameDiamondBonusRewardedStream : public virtual rx::IObservable<bool> {};
 
+// Asks for the money multiplier's confirmation popup (InGameRewarded): while "ads_frictionless" is false, at
+// every tap on its button and every closing of its unavailability popup.
+class IWantToShowInGameRewardedPopupStream : public virtual rx::IObservable<rx::Unit> {};
+
 }  // namespace gameplay
