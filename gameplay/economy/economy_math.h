@@ -23,4 +23,12 @@ inline std::int64_t RoundToInt64(double value) {
     return static_cast<std::int64_t>(std::nearbyint(value));
 }
 
+// a × b, saturated at the 64-bit range.
+inline std::int64_t SaturatedMultiply(std::int64_t a, std::int64_t b) {
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return product;
+}
+
 }  // namespace gameplay

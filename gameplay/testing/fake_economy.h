@@ -19,6 +19,8 @@ public:
     bool maxReached = false;
     bool moneyBooster = false, speedBooster = false, strengthBooster = false, moneyPerPiecesBooster = false;
     int bought = 0;
+    std::int64_t bonus = 0;
+    std::int64_t offlineEarnings = 0;
 
     void IncreasePicksStrength(std::int32_t) override { ++bought; }
     void IncreasePicksNumber(std::int32_t) override { ++bought; }
@@ -41,7 +43,7 @@ public:
     bool InGameSpeedBooster() override { return speedBooster; }
     bool InGameStrengthBooster() override { return strengthBooster; }
     bool InGameMoneyPerPiecesBooster() override { return moneyPerPiecesBooster; }
-    std::int64_t OfflineEarnings() override { return 0; }
+    std::int64_t OfflineEarnings() override { return offlineEarnings; }
     std::int64_t InGameMoneyBoosterValue() override { return moneyBooster ? 2 : 1; }
     std::int64_t PicksStrengthValue(bool) override { return strength.Value(); }
     float PicksSpeedValue(bool) override { return static_cast<float>(speed.Value()); }
@@ -60,7 +62,7 @@ public:
     rx::ReactiveProperty<double>& ThirdPhaseValue() override { return phase3; }
     std::int64_t MoneyCurrentValue() override { return currentMoney; }
     std::int64_t MoneyGainLastLevel() override { return 0; }
-    std::int64_t MoneyBonusEndGameValue() override { return 0; }
+    std::int64_t MoneyBonusEndGameValue() override { return bonus; }
     std::int64_t EndGameRewardedMultiplier() override { return 2; }
 };
 
