@@ -58,6 +58,9 @@ struct IncrementSoftCurrencyFromInGameDiamondBonusSignal {
 class IIncrementSoftCurrencyFromInGameDiamondBonusStream
     : public virtual rx::IObservable<IncrementSoftCurrencyFromInGameDiamondBonusSignal> {};
 
+// The flying icons of a paid diamond bonus have landed.
+class IInGameDiamondSoftCurrencyAnimationCompleteStream : public virtual rx::IObservable<rx::Unit> {};
+
 // A collected player-level reward.
 struct IncrementSoftCurrencyFromLevelSignal {
     std::int32_t Amount = 0;
