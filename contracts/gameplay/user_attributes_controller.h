@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "contracts/gameplay/end_game_bonus.h"
 #include "contracts/gameplay/user_attributes.h"
 #include "platform/rx/rx.h"
 
@@ -13,11 +14,12 @@
 
 namespace gameplay {
 
-class IUserAttributesController {
+// The end-of-level bonus and its multiplier come from IEndGameMoneyBonus.
+class IUserAttributesController : public IEndGameMoneyBonus {
 public:
     using LevelProperty = std::shared_ptr<rx::IReadOnlyReactiveProperty<std::int64_t>>;
 
-    virtual ~IUserAttributesController() = default;
+    ~IUserAttributesController() override = default;
 
     // Buying: nothing happens without enough money or at the upgrade's maximum.
     virtual void IncreasePicksStrength(std::int32_t increase) = 0;
@@ -75,10 +77,6 @@ public:
     virtual std::int64_t MoneyCurrentValue() = 0;
     // The money gained in the current level, earlier visits included.
     virtual std::int64_t MoneyGainLastLevel() = 0;
-    // The end-of-level bonus: the level's gain divided by the remote divider, rounded half to even.
-    virtual std::int64_t MoneyBonusEndGameValue() = 0;
-    // The factor of a bonus multiplied by a rewarded video.
-    virtual std::int64_t EndGameRewardedMultiplier() = 0;
 };
 
 // After the economy's start-up answer: the current record at once, then a new one after every write of any of

@@ -35,8 +35,9 @@ class UserAttributesController final : public framework::AbstractController,
                                        public IBoosterStateStream,
                                        public IBoosterMoneyGainStream {
 public:
-    using Contracts = di::Contracts<IUserAttributesController, rx::IObservable<UserAttributesInitializedInfo>,
-                                    IBoosterStateStream, IBoosterMoneyGainStream>;
+    using Contracts =
+        di::Contracts<IUserAttributesController, IEndGameMoneyBonus, rx::IObservable<UserAttributesInitializedInfo>,
+                      IBoosterStateStream, IBoosterMoneyGainStream>;
     using LoadGameLevelStream = screens::ILoadGameLevelStream<levels::LevelConfigData, levels::LevelSaveData>;
     using Source = ads::RewardedAdSourceType;
     using CurrentSave = rx::IReadOnlyReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>;

@@ -498,6 +498,8 @@ TEST_F(GameplayEconomy, TheEndGameBonusIsHalfTheGainRoundedHalfToEven) {
         LoadLevel("L1");
         economy->AddMoney(static_cast<double>(c.gain));
         EXPECT_EQ(economy->MoneyBonusEndGameValue(), c.bonus);
+        // The missions read it through the bonus contract.
+        EXPECT_EQ(container->Resolve<IEndGameMoneyBonus>()->MoneyBonusEndGameValue(), c.bonus);
     }
 }
 
