@@ -96,9 +96,9 @@ void PlayerLevelController::LoadingCompleted() {
 
 bool PlayerLevelController::NoMissionRunning() const {
     const auto& running = missions_->RunningMissions()->Value();
-    if (!running.HasValue)
+    if (!running.HasValue || !running.Value)
         return true;
-    for (const auto& mission : running.Value.Missions) {
+    for (const auto& mission : running.Value->Missions) {
         if (mission->CompletedSteps() != mission->DisplayedCompletedSteps() ||
             (mission->Completed() && !mission->Collected()))
             return false;

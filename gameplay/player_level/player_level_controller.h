@@ -9,7 +9,6 @@
 #include "contracts/gameplay/startup_signals.h"
 #include "contracts/gameplay/user_attributes.h"
 #include "contracts/gameplay/user_attributes_controller.h"
-#include "contracts/levels/running_missions.h"
 #include "contracts/screens/game_completed_stream.h"
 #include "contracts/screens/menu_state_streams.h"
 #include "data/remote_config/config_values_service.h"
@@ -17,6 +16,8 @@
 #include "framework/abstract_streams.h"
 #include "framework/optional.h"
 #include "gameplay/player_level/player_current_level.h"
+#include "levels/missions/mission_entities.h"
+#include "levels/missions/missions_controller.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
 
@@ -41,6 +42,7 @@ class PlayerLevelController final : public framework::AbstractController,
 public:
     using Contracts = di::Contracts<IPlayerLevelController, rx::IObservable<PlayerLevelInitializedInfo>,
                                     rx::IObservable<UpdatePlayerLevelSignal>>;
+    using MissionsController = levels::MissionsController<levels::MissionLevelConfigurationData>;
     static constexpr const char* CurrentPlayerLevel = "current_player_level";
 
     rx::Subscription Subscribe(rx::ObserverPtr<PlayerLevelInitializedInfo> observer) override {
@@ -71,7 +73,7 @@ private:
     std::shared_ptr<IIncrementPlayerLevelStream> incrementPlayerLevel_;
     std::shared_ptr<screens::ICurrentMenuStateStream> currentMenuState_;
     std::shared_ptr<ISplashPopupController> splashPopupController_;
-    std::shared_ptr<levels::IRunningMissionsController> missions_;
+    std::shared_ptr<MissionsController> missions_;
     std::shared_ptr<data::IConfigValuesService> configValues_;
 
     framework::Optional<gameplay::PlayerCurrentLevel> held_;

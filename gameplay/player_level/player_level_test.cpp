@@ -17,6 +17,7 @@
 #include "gameplay/testing/fake_economy.h"
 #include "gameplay/testing/map_config.h"
 #include "gameplay/testing/reward_fakes.h"
+#include "levels/missions/mission.h"
 #include "platform/di/container.h"
 #include "platform/engine/testing/engine_scope.h"
 #include "platform/engine/testing/scoped_log.h"
@@ -37,24 +38,9 @@ using screens::testing::SubjectStream;
 using GameCompleted = screens::IGameCompletedStream<levels::LevelConfigData, levels::LevelResultData>;
 using Increments = IncrementPlayerLevelStream<levels::LevelConfigData, levels::LevelResultData>;
 
-class FakeMission final : public levels::IMission {
-public:
-    std::int64_t completed = 0, displayed = 0;
-    bool collected = false, done = false;
-    std::int64_t CompletedSteps() const override { return completed; }
-    std::int64_t DisplayedCompletedSteps() const override { return displayed; }
-    bool Collected() const override { return collected; }
-    bool Completed() const override { return done; }
-};
-
-class FakeMissions final : public levels::IRunningMissionsController {
-public:
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<framework::Optional<levels::RunningMissions>>> RunningMissions()
-        const override {
-        return running.AsReadOnly();
-    }
-    rx::ReactiveProperty<framework::Optional<levels::RunningMissions>> running;
-};
+using MissionData = levels::MissionLevelConfigurationData;
+using Mission = levels::Mission<MissionData>;
+using CollectRequests = levels::IWantToCollectMissionRewardStream<MissionData>;
 
 // The player level with its step stream and its reward stream, over the real preference store.
 class GameplayPlayerLevel : public ::testing::Test {
@@ -72,7 +58,8 @@ protected:
     std::shared_ptr<screens::testing::FakeCurrentMenuState> menu =
         std::make_shared<screens::testing::FakeCurrentMenuState>();
     std::shared_ptr<testing::FakeSplashPopup> splash = std::make_shared<testing::FakeSplashPopup>();
-    std::shared_ptr<FakeMissions> missions = std::make_shared<FakeMissions>();
+    std::shared_ptr<SubjectStream<CollectRequests>> collectRequests = MakeStream<CollectRequests>();
+    std::shared_ptr<PlayerLevelController::MissionsController> missions;
     std::shared_ptr<testing::FakeEconomy> economy = std::make_shared<testing::FakeEconomy>();
     std::shared_ptr<SubjectStream<GameCompleted>> completed = MakeStream<GameCompleted>();
     std::shared_ptr<SubjectStream<IBoosterStateStream>> boosters = MakeStream<IBoosterStateStream>();
@@ -88,7 +75,8 @@ protected:
         c.Bind<ILoadingCompletedStream>().FromInstance(loadingCompleted);
         c.Bind<screens::ICurrentMenuStateStream>().FromInstance(menu);
         c.Bind<ISplashPopupController>().FromInstance(splash);
-        c.Bind<levels::IRunningMissionsController>().FromInstance(missions);
+        c.Bind<CollectRequests>().FromInstance(collectRequests);
+        Extensions::BindController<PlayerLevelController::MissionsController>(c);
         c.Bind<IUserAttributesController>().FromInstance(economy);
         c.Bind<GameCompleted>().FromInstance(completed);
         c.Bind<IBoosterStateStream>().FromInstance(boosters);
@@ -97,6 +85,7 @@ protected:
         Extensions::BindStream<IncrementSoftCurrencyFromPlayerLevelStream>(c);
         c.Start();
         controller = c.Resolve<PlayerLevelController>();
+        missions = c.Resolve<PlayerLevelController::MissionsController>();
         updates =
             std::make_unique<Recorder<UpdatePlayerLevelSignal>>(c.Resolve<rx::IObservable<UpdatePlayerLevelSignal>>());
         rewards = std::make_unique<Recorder<IncrementSoftCurrencyFromLevelSignal>>(
@@ -179,19 +168,20 @@ TEST_F(GameplayPlayerLevel, TheRewardWaitsForTheSplashPopupAndTheMissions) {
     EXPECT_EQ(updates->values.back(), (UpdatePlayerLevelSignal{3, 4, 13, 13, false, false, 9, {}}));
     EXPECT_TRUE(rewards->values.empty());
 
-    auto mission = std::make_shared<FakeMission>();
-    mission->completed = 2;
-    missions->running.SetValue(framework::Optionals::Of(levels::RunningMissions{0, {mission}}));
+    auto mission = std::make_shared<Mission>(1, 1, 5, 2);
+    mission->SetCompletedSteps(std::int64_t{2});
+    auto running = std::make_shared<levels::RunningMissions<MissionData>>();
+    running->Missions.push_back(mission);
+    missions->SetRunningMissions(running);
     splash->Set(SplashPopupType::OfflineEarnings, PopupTransitionState::Opened);
     SettleSplash();
     splash->Set(SplashPopupType::OfflineEarnings, PopupTransitionState::Closed);
     EXPECT_TRUE(rewards->values.empty());  // a mission has unseen progress
 
-    mission->displayed = 2;
-    mission->done = true;  // completed, not collected
+    mission->UpdateDisplayedCompletedSteps();  // completed, not collected
     splash->Set(SplashPopupType::Missions, PopupTransitionState::Closed);
     EXPECT_TRUE(rewards->values.empty());
-    mission->collected = true;
+    mission->SetAsCollected();
     splash->Set(SplashPopupType::Missions, PopupTransitionState::Closed);
     EXPECT_EQ(rewards->values, std::vector<IncrementSoftCurrencyFromLevelSignal>{{9}});
     EXPECT_EQ(Stored(), PlayerCurrentLevel(4, 5));
