@@ -5,6 +5,7 @@
 
 #include "framework/di_container_extensions.h"
 #include "gameplay/currency/currency_animation_controller.h"
+#include "gameplay/currency/user_soft_currency_analytic_controller.h"
 #include "gameplay/currency/user_soft_currency_controller.h"
 #include "gameplay/currency/user_soft_currency_stream.h"
 #include "platform/engine/scene_object.h"
@@ -38,6 +39,7 @@ void CurrencyInstaller::InstallBindings() {
     di::Container& container = GetContainer();
     Extensions::BindStream<UserSoftCurrencyStream>(container);
     Extensions::BindController<CurrencyAnimationController>(container);
+    Extensions::BindController<UserSoftCurrencyAnalyticController>(container);
     Extensions::BindController<UserSoftCurrencyController>(container);
 
     auto animationModel = std::make_shared<CurrencyAnimationModel>();

@@ -12,15 +12,18 @@
 #include "data/catalogue/game_configuration.h"
 #include "data/save/testing/save_fakes.h"
 #include "framework/di_container_extensions.h"
+#include "gameplay/currency/user_soft_currency_analytic_controller.h"
 #include "gameplay/currency/user_soft_currency_controller.h"
 #include "gameplay/currency/user_soft_currency_stream.h"
 #include "gameplay/testing/map_config.h"
 #include "levels/unlockable/unlockable_content_service.h"
 #include "platform/di/container.h"
+#include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_paths.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 #include "platform/rx/rx.h"
+#include "platform/sdk/analytics.h"
 #include "screens/testing/screen_fakes.h"
 
 namespace gameplay {
@@ -53,6 +56,7 @@ protected:
         MakeStream<UserSoftCurrencyStream::CategoryClicks>();
     std::shared_ptr<levels::UnlockableCategoryService> categories =
         std::make_shared<levels::UnlockableCategoryService>(io);
+    std::shared_ptr<sdk::Analytics> analytics = std::make_shared<sdk::Analytics>();
     di::Container container;
     std::vector<SoftCurrencySignal> signals;
     rx::Subscription subscription;
@@ -69,6 +73,8 @@ protected:
         container.Bind<UserSoftCurrencyStream::CategoryStore>().FromInstance(categories);
         Extensions::BindStream<UserSoftCurrencyStream>(container);
         Extensions::BindController<UserSoftCurrencyController>(container);
+        container.Bind<sdk::Analytics>().FromInstance(analytics);
+        Extensions::BindController<UserSoftCurrencyAnalyticController>(container);
         container.Start();
         subscription =
             rx::From(container.Resolve<IUserSoftCurrencyStream>()).Subscribe([this](const SoftCurrencySignal& signal) {
@@ -166,6 +172,36 @@ TEST_F(GameplaySoftCurrency, TheBalanceSaturatesAtTheIntRange) {
     EXPECT_EQ(signals.back().EarnedOrSpentAmount, 5);
     EXPECT_EQ(UserSoftCurrencyStream::SaturatedSum(INT_MIN + 1, -5), INT_MIN);
     EXPECT_EQ(UserSoftCurrencyStream::SaturatedSum(10, -3), 7);
+}
+
+TEST_F(GameplaySoftCurrency, AnalyticsReportTheStockAndEveryChangeButALoad) {
+    Start();
+    loadingCompleted->Emit();  // first start, welcome pack 0
+    EXPECT_EQ(analytics->UserProperty("stock_coins"), "0");
+    auto events = analytics->EventsNamed("virtual_currency");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Parameters, (std::vector<sdk::AnalyticsParameter>{{"reason", std::string("WelcomePack")},
+                                                                          {"currency", std::string("coins")},
+                                                                          {"amount", std::int64_t{0}},
+                                                                          {"total_amount", std::int64_t{0}}}));
+    UserSoftCurrencyStream::AddCurrencyDebug(5);
+    store.Store().SetInt(UserSoftCurrencyStream::PrefKey, 40);
+    loadingCompleted->Emit();  // a load: the property, no event
+    EXPECT_EQ(analytics->UserProperty("stock_coins"), "40");
+    Buy("c1", 30, true);
+    events = analytics->EventsNamed("virtual_currency");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].Parameters[0], (sdk::AnalyticsParameter{"reason", std::string("Debug")}));
+    EXPECT_EQ(events[1].Parameters[2], (sdk::AnalyticsParameter{"amount", std::int64_t{5}}));
+    EXPECT_EQ(events[2].Parameters[0], (sdk::AnalyticsParameter{"reason", std::string("UnlockCategory")}));
+    EXPECT_EQ(events[2].Parameters[2], (sdk::AnalyticsParameter{"amount", std::int64_t{-30}}));
+    EXPECT_EQ(events[2].Parameters[3], (sdk::AnalyticsParameter{"total_amount", std::int64_t{10}}));
+
+    // Inside the editor nothing is sent.
+    engine::ScopedEditor editor(true);
+    missions->Emit({1});
+    EXPECT_EQ(analytics->EventsNamed("virtual_currency").size(), 3u);
+    EXPECT_EQ(analytics->UserProperty("stock_coins"), "10");
 }
 
 }  // namespace
