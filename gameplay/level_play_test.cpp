@@ -20,6 +20,8 @@
 #include "gameplay/economy/economy_saves.h"
 #include "gameplay/economy/economy_saves_json.h"
 #include "gameplay/economy/user_attributes_controller.h"
+#include "gameplay/rewards/end_game_reward_streams.h"
+#include "gameplay/rewards/in_game_click_sculpture.h"
 #include "platform/di/container.h"
 #include "platform/engine/obj_mesh_file.h"
 #include "platform/engine/testing/engine_scope.h"
@@ -34,6 +36,23 @@ using Controller = carving::SuperMeshShaperFromIndependentMeshController;
 using Extensions = framework::DiContainerExtensions;
 using Flags = std::tuple<double, double, double>;
 
+class NoTaps final : public IClickInGameSculptureStream {
+public:
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<glm::vec3> observer) override {
+        return subject.Subscribe(std::move(observer));
+    }
+    rx::Subject<glm::vec3> subject;
+};
+
+template <class TInterface>
+class NoCollect final : public TInterface {
+public:
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
+        return subject.Subscribe(std::move(observer));
+    }
+    rx::Subject<rx::Unit> subject;
+};
+
 // The remote values of the economy at their built-in defaults, and a carving curve short enough for a level of
 // a few seconds.
 class LevelPlayConfig final : public data::IConfigValuesService {
@@ -47,6 +66,10 @@ public:
         {"in_game_tool_offline_price_ratio", 10},
         {"user_attributes_offline_seconds_per_level", 1800},
         {"user_attributes_offline_max_time_seconds", 86400},
+        {"user_attributes_offline_min_seconds", 60},
+        {"user_attributes_offline_division", 10},
+        {"end_game_bonus_divider", 2},
+        {"end_game_rewarded_multiplier", 2},
         {"in_game_booster_multiplier", 2},
         {"in_game_booster_money_time", 60},
         {"in_game_booster_strength", 40},
@@ -128,6 +151,16 @@ protected:
         c.Bind<data::IConfigValuesService>().FromInstance(config);
         c.Bind<rx::IObservable<WantToInitializeUserAttributes>>().FromInstance(requests);
         c.Bind<ILoadingCompletedStream>().FromInstance(loadingCompleted);
+        // The economy's tap and end-of-level inputs: nothing taps or collects in these levels.
+        c.Bind<IClickInGameSculptureStream>().FromInstance(std::make_shared<NoTaps>());
+        c.Bind<UserAttributesController::CurrentSave>().FromInstance(
+            std::make_shared<rx::ReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>>());
+        c.Bind<UserAttributesController::ClickConfiguration>().FromInstance(
+            std::make_shared<rx::ReactiveProperty<InGameClickSculptureConfiguration>>());
+        c.Bind<IEndGameCollectRewardedStream>().FromInstance(
+            std::make_shared<NoCollect<IEndGameCollectRewardedStream>>());
+        c.Bind<IEndGameCollectNoRewardedStream>().FromInstance(
+            std::make_shared<NoCollect<IEndGameCollectNoRewardedStream>>());
         Extensions::BindStream<LoadedUserAttributesStream>(c);
         Extensions::BindController<UserAttributesController>(c);
         Extensions::BindStream<UserAttributesUpdateStream>(c);

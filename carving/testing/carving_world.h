@@ -112,6 +112,10 @@ public:
     rx::ReactiveProperty<double>& ThirdPhaseValue() override { return third; }
     std::int64_t MoneyCurrentValue() override { return money.Value(); }
     std::int64_t MoneyGainLastLevel() override { return moneyGainLastLevel; }
+    std::int64_t OfflineEarnings() override { return 0; }
+    std::chrono::seconds OfflineTimeSpan() override { return std::chrono::seconds(0); }
+    std::int64_t MoneyBonusEndGameValue() override { return 0; }
+    std::int64_t EndGameRewardedMultiplier() override { return 2; }
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<gameplay::BoosterState> observer) override {
         return boosters.Subscribe(std::move(observer));
