@@ -24,6 +24,8 @@
 #include "framework/di_container_extensions.h"
 #include "gameplay/economy/economy_saves.h"
 #include "gameplay/economy/user_attributes_controller.h"
+#include "gameplay/rewards/end_game_reward_streams.h"
+#include "gameplay/rewards/in_game_click_sculpture.h"
 #include "levels/bundles/assets_service.h"
 #include "platform/di/container.h"
 #include "platform/engine/camera.h"
@@ -89,6 +91,23 @@ public:
 private:
     rx::Subject<Source> requests_;
     rx::Subject<ads::AdRewardedResult<Source>> results_;
+};
+
+// Nobody taps the sculpture or collects an end-of-level bonus in these runs.
+class NoPlayer final : public gameplay::IClickInGameSculptureStream,
+                       public gameplay::IEndGameCollectRewardedStream,
+                       public gameplay::IEndGameCollectNoRewardedStream {
+public:
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<glm::vec3> observer) override {
+        return taps_.Subscribe(std::move(observer));
+    }
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
+        return collections_.Subscribe(std::move(observer));
+    }
+
+private:
+    rx::Subject<glm::vec3> taps_;
+    rx::Subject<rx::Unit> collections_;
 };
 
 // The saves' part: a new player, with no running save, kept in memory (nothing is written).
@@ -185,6 +204,14 @@ public:
                     c.Resolve<data::IConfigValuesService>()->GetIntValue("user_attributes_start_money_amount"));
             })
             .AsSingle();
+        const auto player = std::make_shared<NoPlayer>();
+        container.Bind<gameplay::IClickInGameSculptureStream>().FromInstance(player);
+        container.Bind<gameplay::IEndGameCollectRewardedStream>().FromInstance(player);
+        container.Bind<gameplay::IEndGameCollectNoRewardedStream>().FromInstance(player);
+        container.Bind<gameplay::UserAttributesController::CurrentSave>().FromInstance(
+            std::make_shared<rx::ReactiveProperty<data::CurrentUserSaveData<levels::LevelSaveData>>>());
+        container.Bind<gameplay::UserAttributesController::ClickConfiguration>().FromInstance(
+            std::make_shared<rx::ReactiveProperty<gameplay::InGameClickSculptureConfiguration>>());
         Extensions::BindController<gameplay::UserAttributesController>(container);
     }
 
