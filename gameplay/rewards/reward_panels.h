@@ -8,6 +8,7 @@
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/rewarded_ad_source_type.h"
 #include "contracts/data/localization_manager.h"
+#include "contracts/gameplay/offline_earnings_request.h"
 #include "contracts/gameplay/splash_popup.h"
 #include "contracts/gameplay/user_attributes_controller.h"
 #include "contracts/screens/back_key_and_quit.h"
@@ -90,8 +91,6 @@ private:
 
 // One empty value, for the first screen state in which the splash screen is open while the offline earnings
 // are above 0.
-class IWantToShowOfflineEarningsStream : public virtual rx::IObservable<rx::Unit> {};
-
 class WantToShowOfflineEarningsStream final : public framework::AbstractHotStream<rx::Unit>,
                                               public IWantToShowOfflineEarningsStream {
 public:
