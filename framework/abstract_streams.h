@@ -21,8 +21,12 @@ public:
             return stream.Source()->Subscribe(std::move(observer));
 
         // A failing Describe leaves the stream unconnected, so the next Subscribe tries again.
+        // Chosen at compile time, so that a hot stream never instantiates the replay machinery.
         rx::Observable<T> described = Describe();
-        connect = ReplayLast ? described.Replay(1) : described.Publish();
+        if constexpr (ReplayLast)
+            connect = described.Replay(1);
+        else
+            connect = described.Publish();
         stream = connect;
 
         rx::Subscription subscription = stream.Source()->Subscribe(std::move(observer));
