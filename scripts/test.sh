@@ -14,17 +14,18 @@ python3 scripts/check_layering_test.py
 python3 scripts/check_layering.py
 
 echo "== generated code"
-generated=ui/animator/generated_animator_bindings.h
-saved="$(mktemp)"
-cp "$generated" "$saved"
-python3 scripts/generate_animator_bindings.py >/dev/null
-clang-format -i "$generated"
-if ! cmp -s "$saved" "$generated"; then
-    cp "$saved" "$generated"
-    echo "$generated is out of date with its table: run python3 scripts/generate_animator_bindings.py"
+# Regenerated into a scratch folder and compared file by file, so a stale, missing or extra header fails.
+generated=ui/animator/generated
+fresh="$(mktemp -d)"
+python3 scripts/generate_animator_bindings.py --out "$fresh" >/dev/null
+clang-format -i --style="file:$TESS_ROOT/.clang-format" "$fresh"/*.h
+if ! diff -r -q "$fresh" "$generated"; then
+    rm -rf "$fresh"
+    echo "$generated is out of date with its table: run python3 scripts/generate_animator_bindings.py &&" \
+        "clang-format -i $generated/*.h"
     exit 1
 fi
-rm -f "$saved"
+rm -rf "$fresh"
 
 BUILD="$TESS_ROOT/build-test"
 tess_configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DTESS_WERROR=ON -DTESS_SANITIZE=ON

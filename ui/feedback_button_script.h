@@ -11,7 +11,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
 #include "platform/rx/rx.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/button_feedback_ac.h"
 #include "ui/scene_reference.h"
 
 namespace ui {

@@ -18,8 +18,8 @@
 
 // The pattern every generated animator binding follows. A dispatcher on the animator's object carries one plain
 // subject per state event; the state behaviours attached to the controller's states emit on them; a receiver
-// drives the animator's parameters by id. The families themselves are generated into
-// generated_animator_bindings.h from the table in scripts/generate_animator_bindings.py.
+// drives the animator's parameters by id. The families themselves are generated from the table in
+// scripts/generate_animator_bindings.py, one header per family in generated/ (all_families.h lists them all).
 namespace ui::GeneratedEventDispatcher {
 
 // One state event of a dispatcher: a plain subject of unit signals. It keeps no history and never ends. It
@@ -186,3 +186,13 @@ inline void AddParameters(engine::AnimatorController& controller, const std::vec
 }
 
 }  // namespace ui::GeneratedParameterManipulation
+
+namespace ui::AnimatorFamilies {
+
+// One state of a family's table, as the family's `States` lists them.
+struct FamilyState {
+    std::string_view layer;
+    std::string_view state;
+};
+
+}  // namespace ui::AnimatorFamilies

@@ -1,4 +1,4 @@
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/all_families.h"
 
 #include <map>
 #include <memory>
