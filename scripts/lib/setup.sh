@@ -27,8 +27,11 @@ tess_configure() {
     shift
     local launcher=()
     # A compiler cache, where the machine has one, makes rebuilds in several checkouts cheap; CI does without.
+    # The sloppiness lets files compiled with the precompiled header hit: the header's definitions and time macros
+    # are in the hashed header file itself, and a freshly built header is always newer than the compile.
     if command -v ccache >/dev/null 2>&1; then
-        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$TESS_ROOT;CCACHE_NOHASHDIR=1;ccache")
+        local sloppiness="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$TESS_ROOT;CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=$sloppiness;ccache")
     fi
     cmake -S "$TESS_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@"
 }
