@@ -16,45 +16,24 @@ namespace rx {
 namespace detail {
 
 // The observers of one source, copied on write so that a dispatch walks a stable snapshot: observers added
-// during a dispatch do not receive the value being dispatched, and ones removed during it are skipped.
-template <class T>
-class ObserverList {
+// during a dispatch do not receive the value being dispatched, and ones removed during it are skipped. The list
+// does not depend on the value type, so it is compiled once (subject.cpp); ObserverList<T> adds the typed entry.
+class ObserverListBase {
 public:
-    struct Entry {
-        ObserverPtr<T> observer;
+    struct EntryBase {
         bool active = true;
     };
-    using List = std::vector<std::shared_ptr<Entry>>;
+    using List = std::vector<std::shared_ptr<EntryBase>>;
     using Snapshot = std::shared_ptr<const List>;
 
-    std::shared_ptr<Entry> Add(ObserverPtr<T> observer) {
-        auto entry = std::make_shared<Entry>(Entry{std::move(observer), true});
-        auto next = std::make_shared<List>();
-        if (list_) {
-            next->reserve(list_->size() + 1);
-            *next = *list_;
-        }
-        next->push_back(entry);
-        list_ = std::move(next);
-        return entry;
-    }
-
-    void Remove(const std::shared_ptr<Entry>& entry) {
-        entry->active = false;
-        if (!list_)
-            return;
-        auto next = std::make_shared<List>();
-        next->reserve(list_->size());
-        for (const auto& e : *list_) {
-            if (e != entry)
-                next->push_back(e);
-        }
-        list_ = next->empty() ? nullptr : Snapshot(std::move(next));
-    }
+    void Remove(const std::shared_ptr<EntryBase>& entry);
 
     const Snapshot& Current() const { return list_; }
     Snapshot TakeAll() { return std::exchange(list_, nullptr); }
     std::size_t Count() const { return list_ ? list_->size() : 0; }
+
+protected:
+    void Append(std::shared_ptr<EntryBase> entry);
 
     // By value: the dispatch must keep its snapshot while observers change the list. An observer that throws
     // does not keep the value from the ones after it; the first exception goes on to the emitter afterwards.
@@ -67,7 +46,7 @@ public:
             if (!entry->active)
                 continue;
             try {
-                call(*entry->observer);
+                call(*entry);
             } catch (...) {
                 if (!first)
                     first = std::current_exception();
@@ -76,18 +55,34 @@ public:
         if (first)
             std::rethrow_exception(first);
     }
-    static void Next(Snapshot snapshot, const T& value) {
-        ForEach(std::move(snapshot), [&value](IObserver<T>& o) { o.OnNext(value); });
-    }
-    static void Error(Snapshot snapshot, std::exception_ptr error) {
-        ForEach(std::move(snapshot), [&error](IObserver<T>& o) { o.OnError(error); });
-    }
-    static void Completed(Snapshot snapshot) {
-        ForEach(std::move(snapshot), [](IObserver<T>& o) { o.OnCompleted(); });
-    }
 
 private:
     Snapshot list_;
+};
+
+template <class T>
+class ObserverList : public ObserverListBase {
+public:
+    struct Entry : EntryBase {
+        explicit Entry(ObserverPtr<T> target) : observer(std::move(target)) {}
+        ObserverPtr<T> observer;
+    };
+
+    std::shared_ptr<Entry> Add(ObserverPtr<T> observer) {
+        auto entry = std::make_shared<Entry>(std::move(observer));
+        Append(entry);
+        return entry;
+    }
+
+    static void Next(Snapshot snapshot, const T& value) {
+        ForEach(std::move(snapshot), [&value](EntryBase& e) { static_cast<Entry&>(e).observer->OnNext(value); });
+    }
+    static void Error(Snapshot snapshot, std::exception_ptr error) {
+        ForEach(std::move(snapshot), [&error](EntryBase& e) { static_cast<Entry&>(e).observer->OnError(error); });
+    }
+    static void Completed(Snapshot snapshot) {
+        ForEach(std::move(snapshot), [](EntryBase& e) { static_cast<Entry&>(e).observer->OnCompleted(); });
+    }
 };
 
 // What a subscription to a subject-like core holds: weak links only.
