@@ -26,3 +26,5 @@ void ObserverListBase::Remove(const std::shared_ptr<EntryBase>& entry) {
 }
 
 }  // namespace rx::detail
+
+RX_DEFINE_SUBJECT_INSTANTIATIONS(::rx::Unit);

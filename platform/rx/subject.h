@@ -363,3 +363,47 @@ private:
 };
 
 }  // namespace rx
+
+// The subjects and reactive properties of a value type that many files use, compiled once: DECLARE (in a header,
+// at global scope) keeps every file that includes it from compiling them again, DEFINE compiles them in one .cpp
+// of the library that owns the type. SUBJECT covers the subjects and the reactive property, PROPERTY only the
+// reactive property; a type uses one of the two. rx::Unit, the value of every signal, is below; a subsystem
+// declares its records next to the code that holds them.
+#define RX_OBSERVER_INSTANTIATIONS_(EXTERN, T)                 \
+    EXTERN template class ::rx::IObserver<T>;                  \
+    EXTERN template class ::rx::IObservable<T>;                \
+    EXTERN template class ::rx::detail::AutoDetachObserver<T>; \
+    EXTERN template class ::rx::detail::ObserverList<T>
+#define RX_PROPERTY_INSTANTIATIONS_(EXTERN, T)                                                      \
+    EXTERN template class ::rx::IReadOnlyReactiveProperty<T>;                                       \
+    EXTERN template class ::rx::detail::ReactivePropertyCore<T>;                                    \
+    EXTERN template class ::rx::detail::ListSubscription<::rx::detail::ReactivePropertyCore<T>, T>; \
+    EXTERN template class ::rx::ReactiveProperty<T>
+#define RX_SUBJECT_INSTANTIATIONS_(EXTERN, T)                                                    \
+    EXTERN template class ::rx::ISubject<T>;                                                     \
+    EXTERN template class ::rx::detail::SubjectCoreBase<T, ::rx::detail::SubjectCore<T>>;        \
+    EXTERN template class ::rx::detail::SubjectCore<T>;                                          \
+    EXTERN template class ::rx::detail::ListSubscription<::rx::detail::SubjectCore<T>, T>;       \
+    EXTERN template class ::rx::detail::SubjectHandle<T, ::rx::detail::SubjectCore<T>>;          \
+    EXTERN template class ::rx::Subject<T>;                                                      \
+    EXTERN template class ::rx::detail::SubjectCoreBase<T, ::rx::detail::ReplaySubjectCore<T>>;  \
+    EXTERN template class ::rx::detail::ReplaySubjectCore<T>;                                    \
+    EXTERN template class ::rx::detail::ListSubscription<::rx::detail::ReplaySubjectCore<T>, T>; \
+    EXTERN template class ::rx::detail::SubjectHandle<T, ::rx::detail::ReplaySubjectCore<T>>;    \
+    EXTERN template class ::rx::ReplaySubject<T>
+#define RX_DECLARE_SUBJECT_INSTANTIATIONS(T) \
+    RX_OBSERVER_INSTANTIATIONS_(extern, T);  \
+    RX_SUBJECT_INSTANTIATIONS_(extern, T);   \
+    RX_PROPERTY_INSTANTIATIONS_(extern, T)
+#define RX_DEFINE_SUBJECT_INSTANTIATIONS(T) \
+    RX_OBSERVER_INSTANTIATIONS_(, T);       \
+    RX_SUBJECT_INSTANTIATIONS_(, T);        \
+    RX_PROPERTY_INSTANTIATIONS_(, T)
+#define RX_DECLARE_PROPERTY_INSTANTIATIONS(T) \
+    RX_OBSERVER_INSTANTIATIONS_(extern, T);   \
+    RX_PROPERTY_INSTANTIATIONS_(extern, T)
+#define RX_DEFINE_PROPERTY_INSTANTIATIONS(T) \
+    RX_OBSERVER_INSTANTIATIONS_(, T);        \
+    RX_PROPERTY_INSTANTIATIONS_(, T)
+
+RX_DECLARE_SUBJECT_INSTANTIATIONS(::rx::Unit);
