@@ -167,3 +167,14 @@ rx::Subscription Self::Subscribe(rx::ObserverPtr<data::SocialAutoLoginEnabled> o
 }
 
 }  // namespace data
+
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::UserAccount);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::MusicToggled);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::SoundEffectsToggled);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::VibrationsToggled);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::ConsecutiveEndGameDays);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(services::GdprConsentType);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::TotalSessionsCompleted);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::RateApplicationClicked);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::RateApplicationLastSubmittedSession);
+RX_DEFINE_PROPERTY_INSTANTIATIONS(data::SocialAutoLoginEnabled);

@@ -127,3 +127,16 @@ private:
 };
 
 }  // namespace data
+
+// The preferences' properties, compiled once (user_account_and_preferences_controller.cpp) rather than in every
+// file that reads a preference.
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::UserAccount);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::MusicToggled);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::SoundEffectsToggled);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::VibrationsToggled);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::ConsecutiveEndGameDays);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(services::GdprConsentType);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::TotalSessionsCompleted);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::RateApplicationClicked);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::RateApplicationLastSubmittedSession);
+RX_DECLARE_PROPERTY_INSTANTIATIONS(data::SocialAutoLoginEnabled);
