@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "platform/di/lifecycle.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/connectable.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 
 namespace framework {
 

@@ -5,6 +5,7 @@
 
 #include "framework/abstract_controller.h"
 #include "framework/abstract_streams.h"
+#include "platform/rx/rx.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/engine/network.h"
+#include "platform/rx/rx.h"
 
 namespace framework {
 

@@ -4,7 +4,7 @@
 
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/subject.h"
 
 namespace framework {
 

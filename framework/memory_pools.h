@@ -9,7 +9,11 @@
 #include "platform/di/container.h"
 #include "platform/di/injection.h"
 #include "platform/di/memory_pool.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace framework {
 

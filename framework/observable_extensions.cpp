@@ -1,5 +1,7 @@
 #include "framework/observable_extensions.h"
 
+#include "platform/rx/rx.h"
+
 namespace framework {
 
 rx::Observable<rx::Unit> ObservableHelper::OnKeyDownDebug(int /*keyCode*/) {

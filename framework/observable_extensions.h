@@ -9,7 +9,10 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/time.h"
+#include "platform/rx/timed.h"
 
 namespace framework {
 

@@ -8,6 +8,8 @@
 #include "framework/observable_extensions.h"
 #include "platform/engine/testing/scoped_time.h"
 
+#include "platform/rx/rx.h"
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -1,5 +1,6 @@
 #include "framework/web_request_services.h"
 
+#include "platform/rx/rx.h"
 #include "platform/web/http_client.h"
 #include "platform/web/observable_www.h"
 #include "platform/web/text_decoding.h"

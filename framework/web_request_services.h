@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
 
 namespace framework {
 

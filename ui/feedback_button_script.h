@@ -10,7 +10,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 #include "ui/animator/generated/button_feedback_ac.h"
 #include "ui/scene_reference.h"
 

@@ -12,7 +12,9 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/rect_transform.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/tween/tween.h"
 
 namespace ui {

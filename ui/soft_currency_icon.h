@@ -15,7 +15,9 @@
 #include "platform/engine/object.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/transform.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/tween.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 namespace ads {
 

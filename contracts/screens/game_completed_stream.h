@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contracts/screens/end_game_result.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 namespace screens {
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "platform/rx/rx.h"
 #include "platform/tween/shortcuts.h"
 
 namespace data {

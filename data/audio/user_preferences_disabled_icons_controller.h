@@ -8,7 +8,7 @@
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/scene_object.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 #include "platform/tween/tween.h"
 
 namespace data {

@@ -10,7 +10,9 @@
 #include "framework/web_request_services.h"
 #include "platform/di/injection.h"
 #include "platform/engine/paths.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
 
 namespace data {
 

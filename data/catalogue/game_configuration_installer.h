@@ -7,7 +7,7 @@
 #include "data/catalogue/game_configuration_from_json_stream.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/subject.h"
 
 namespace data {
 

@@ -6,6 +6,7 @@
 
 #include "data/localization/localization_helper.h"
 #include "platform/engine/log.h"
+#include "platform/rx/rx.h"
 
 namespace data {
 

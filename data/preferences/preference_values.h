@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 namespace data {
 

@@ -6,7 +6,7 @@
 #include "data/preferences/user_account_and_preferences_controller.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 namespace data {
 

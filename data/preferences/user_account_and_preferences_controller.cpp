@@ -12,6 +12,7 @@
 #include "data/preferences/stored_preference.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/rx/rx.h"
 
 namespace data {
 

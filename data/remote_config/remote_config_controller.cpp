@@ -6,6 +6,7 @@
 #include "framework/observable_extensions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/network.h"
+#include "platform/rx/rx.h"
 
 namespace data {
 

@@ -7,7 +7,9 @@
 #include "data/remote_config/config_values_service.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/sdk/remote_config.h"
 
 namespace data {

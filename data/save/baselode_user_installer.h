@@ -4,7 +4,8 @@
 #include "framework/abstract_streams.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
 
 namespace data {
 

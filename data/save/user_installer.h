@@ -9,7 +9,6 @@
 #include "data/save/user_save_data_streams.h"
 #include "framework/di_container_extensions.h"
 #include "platform/di/container.h"
-#include "platform/rx/rx.h"
 
 namespace data {
 

@@ -25,7 +25,10 @@
 #include "framework/optional.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
 
 // The streams of the level-progress save.
 

@@ -5,7 +5,7 @@
 #include "contracts/data/user_save_data.h"
 #include "data/catalogue/game_configuration.h"
 #include "framework/optional.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 // What the level-progress save offers the rest of the game. Every value of the save streams is the same live
 // save object.

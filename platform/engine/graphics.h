@@ -13,7 +13,10 @@
 #include "platform/engine/color.h"
 #include "platform/engine/component.h"
 #include "platform/engine/rect.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 namespace engine {
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The reactive layer: synchronous, single-threaded, re-entrant; observers are called in subscription order.
-// Include this header, not the parts.
+// Headers include the parts they use; .cpp files and tests may include this header. Observable's members are
+// defined with their family: operators.h, combining.h, connectable.h, timed.h.
 
 #include "platform/rx/disposable.h"
 #include "platform/rx/observable.h"

@@ -13,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/network.h"
 #include "platform/json/json_fields.h"
+#include "platform/rx/rx.h"
 #include "platform/sdk/invariant_number.h"
 #include "platform/sdk/remote_config_document.h"
 #include "platform/sdk/web_remote_config_fetcher.h"

@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/time.h"
 
 // The remote-configuration SDK: defaults set by the program, values fetched from the operator's server as one
 // JSON document of keys to values, and the active values that reads answer from once the fetched ones are

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/rx/rx.h"
 #include "platform/web/http_client.h"
 
 namespace sdk {

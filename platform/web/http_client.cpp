@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
 #include "platform/engine/routine.h"
+#include "platform/rx/rx.h"
 
 namespace web {
 

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
 
 // The engine's web requests: HTTP GET through libcurl on one worker thread, results handed back to the main
 // thread through the frame loop's task queue. See docs/web.md.

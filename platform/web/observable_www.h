@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
 
 namespace web {
 

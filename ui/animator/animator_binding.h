@@ -14,7 +14,10 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // The pattern every generated animator binding follows. A dispatcher on the animator's object carries one plain
 // subject per state event; the state behaviours attached to the controller's states emit on them; a receiver

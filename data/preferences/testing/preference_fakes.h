@@ -5,7 +5,9 @@
 
 #include "data/preferences/preference_values.h"
 #include "platform/di/container.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // Test doubles for the preferences and the switches.
 

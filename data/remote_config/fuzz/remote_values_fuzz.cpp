@@ -21,6 +21,7 @@
 #include "platform/engine/testing/scoped_application.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_time.h"
+#include "platform/rx/rx.h"
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/remote_config_document.h"
 

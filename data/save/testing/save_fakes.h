@@ -21,7 +21,10 @@
 #include "data/preferences/preference_values.h"
 #include "data/save/game_save_services.h"
 #include "framework/io_service.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // Test doubles for the level-progress save.
 

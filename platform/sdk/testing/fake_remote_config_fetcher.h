@@ -6,7 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
+#include "platform/rx/time.h"
 #include "platform/sdk/remote_config.h"
 
 namespace sdk::testing {
