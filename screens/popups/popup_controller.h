@@ -15,7 +15,7 @@
 #include "platform/rx/rx.h"
 #include "screens/state/screen_identifiers.h"
 #include "screens/state/trampoline.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace screens {
 

@@ -13,7 +13,7 @@
 #include "platform/rx/subject.h"
 #include "screens/state/screen_identifiers.h"
 #include "screens/state/trampoline.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace screens {
 

@@ -7,7 +7,7 @@
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "screens/state/screen_identifiers.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace screens {
 

@@ -5,7 +5,7 @@
 
 #include "platform/engine/animator.h"
 #include "platform/engine/scene_object.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 // A show/hide root whose animations run only when a test says so, so that tests can place events between the
 // phases of a screen change or a popup (a hide while a popup opens, a show while it closes). It is a real

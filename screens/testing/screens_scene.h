@@ -13,7 +13,6 @@
 #include "platform/engine/scene_object.h"
 #include "screens/state/screen_identifiers.h"
 #include "screens/testing/manual_show_hide_animator.h"
-#include "ui/animator/generated_animator_bindings.h"
 #include "ui/feedback_button_script.h"
 
 // The scene objects the screen machinery reads, built in code: a manual show/hide root, a canvas and a camera
