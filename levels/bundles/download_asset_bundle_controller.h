@@ -18,7 +18,9 @@
 #include "levels/bundles/cached_asset_bundle_controller.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "ui/feedback_button_script.h"
 #include "ui/scene_reference.h"
 

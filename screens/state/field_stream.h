@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
 
 namespace screens {
 

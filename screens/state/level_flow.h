@@ -23,7 +23,12 @@
 #include "framework/optional.h"
 #include "platform/di/injection.h"
 #include "platform/engine/graphics.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 #include "screens/state/field_stream.h"
 #include "screens/state/screen_identifiers.h"
 

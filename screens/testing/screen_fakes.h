@@ -10,7 +10,10 @@
 #include "contracts/screens/menu_state.h"
 #include "contracts/screens/menu_state_streams.h"
 #include "contracts/screens/popup_state.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // Test doubles for the screens' neighbours.
 
