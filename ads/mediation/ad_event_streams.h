@@ -8,7 +8,13 @@
 #include "platform/di/injection.h"
 #include "platform/engine/application.h"
 #include "platform/engine/input.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/timed.h"
 #include "platform/sdk/mediation_sdk.h"
 
 // The mediation SDK's callbacks as streams, one class per callback. They are one family: each row of the table

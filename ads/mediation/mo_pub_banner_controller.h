@@ -9,7 +9,8 @@
 #include "framework/internet_available.h"
 #include "platform/di/injection.h"
 #include "platform/di/lifecycle.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/subject.h"
 #include "platform/sdk/mediation_sdk.h"
 
 namespace ads {

@@ -10,7 +10,10 @@
 #include "platform/di/injection.h"
 #include "platform/di/lifecycle.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 
 // Controllers that log every SDK event of one format once the SDK has started, for debugging the layer on a
 // device. They are built, and installed by MoPubRxInstaller::InstallDebugControllers, which nothing calls.

@@ -14,7 +14,10 @@
 #include "framework/internet_available.h"
 #include "platform/di/injection.h"
 #include "platform/di/lifecycle.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/sdk/mediation_sdk.h"
 
 // The interstitial format: loading and showing, readiness, and the results the screen state waits for.

@@ -16,7 +16,15 @@
 #include "framework/internet_available.h"
 #include "platform/di/injection.h"
 #include "platform/di/lifecycle.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/connectable.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
+#include "platform/rx/timed.h"
 #include "platform/sdk/mediation_sdk.h"
 
 // The rewarded-video format: loading and showing, readiness, and one tagged result per show request. All three

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/rx/rx.h"
+
 namespace ads {
 
 AdConsentAction AdUserConsentActionStream::ToConsentAction(services::ConsentType consentType) {

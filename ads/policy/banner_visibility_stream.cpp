@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/rx/rx.h"
+
 namespace ads {
 
 bool BannerVisibilityStream::VisibilityOf(screens::MenuType menu) const {

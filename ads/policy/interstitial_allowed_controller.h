@@ -16,7 +16,12 @@
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
 #include "platform/engine/frame_loop.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace ads {
 

@@ -7,6 +7,9 @@
 #include "framework/abstract_streams.h"
 #include "framework/config_assets.h"
 #include "platform/di/injection.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
 
 namespace ads {
 

@@ -1,5 +1,7 @@
 #include "ads/policy/rewarded_sources.h"
 
+#include "platform/rx/rx.h"
+
 namespace ads {
 
 namespace {

@@ -6,7 +6,10 @@
 
 #include "framework/internet_available.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // Test doubles shared by the advertising tests.
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/paths.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 // The running saves of unfinished levels, kept in "allRunningLevels.json" so that a level started again resumes
 // where its carving stopped.

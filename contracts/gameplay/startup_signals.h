@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 // The start-up chain's request and answer records, one pair per step, in chain order. The chain sends each
 // request when the previous step's answer first arrives; each feature answers its own step.

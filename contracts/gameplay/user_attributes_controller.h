@@ -7,7 +7,8 @@
 
 #include "contracts/gameplay/end_game_bonus.h"
 #include "contracts/gameplay/user_attributes.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // What the economy offers the rest of the game: the tool and offline levels, the money, the upgrades with their
 // prices, the boosters and the carving-phase flags that the carving writes.

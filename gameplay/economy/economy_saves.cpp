@@ -8,6 +8,7 @@
 
 #include "gameplay/economy/economy_saves_json.h"
 #include "platform/engine/log.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -13,7 +13,8 @@
 #include "framework/abstract_streams.h"
 #include "framework/io_service.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 
 // The economy save "userAttributes.json" and the running-level save "allRunningLevels.json".
 

@@ -11,6 +11,7 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/log.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -22,7 +22,10 @@
 #include "gameplay/rewards/end_game_reward_streams.h"
 #include "gameplay/rewards/in_game_click_sculpture.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // The incremental economy: tool and offline levels, money and its accrual while a carving phase runs, the
 // upgrades and the boosters.
