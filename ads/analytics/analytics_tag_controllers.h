@@ -19,7 +19,11 @@
 #include "platform/di/container.h"
 #include "platform/di/injection.h"
 #include "platform/engine/application.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 #include "platform/sdk/analytics.h"
 
 // The game's analytics events: a level starts, a level ends, an advertisement is displayed, a rewarded video is

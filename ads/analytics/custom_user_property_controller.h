@@ -16,7 +16,11 @@
 #include "platform/di/injection.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 #include "platform/sdk/analytics.h"
 #include "platform/sdk/games_service.h"
 

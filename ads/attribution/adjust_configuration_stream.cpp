@@ -6,6 +6,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/rx/rx.h"
 #include "platform/sdk/invariant_number.h"
 
 namespace ads {

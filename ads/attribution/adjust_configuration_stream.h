@@ -9,7 +9,8 @@
 #include "framework/abstract_streams.h"
 #include "framework/config_assets.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 #include "platform/sdk/attribution.h"
 
 namespace ads {

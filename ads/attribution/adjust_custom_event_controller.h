@@ -19,7 +19,10 @@
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 #include "platform/sdk/attribution.h"
 
 namespace ads {

@@ -14,7 +14,8 @@
 #include "platform/di/container.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
 #include "platform/sdk/games_service.h"
 
 namespace services {

@@ -5,7 +5,8 @@
 #include "contracts/services/vibration_streams.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 #include "platform/sdk/haptics.h"
 
 namespace services {

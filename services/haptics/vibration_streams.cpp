@@ -1,5 +1,7 @@
 #include "services/haptics/vibration_streams.h"
 
+#include "platform/rx/rx.h"
+
 namespace services {
 
 namespace detail {

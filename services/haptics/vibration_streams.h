@@ -8,7 +8,10 @@
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
 #include "platform/engine/graphics.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // The game's haptic request streams. Each passes a request on only while the vibration setting is on at that
 // moment. Two are fed: clicks of the scene's selection buttons and taps on level items (light impact); the other

@@ -13,7 +13,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/engine/scroll_rect.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
 #include "platform/sdk/url_opener.h"
 
 namespace services {
