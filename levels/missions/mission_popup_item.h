@@ -14,7 +14,7 @@
 #include "platform/engine/object.h"
 #include "platform/rx/subject.h"
 #include "platform/tween/ease.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/mission_popup_item_controller.h"
 #include "ui/progress_bars.h"
 #include "ui/soft_currency_icon.h"
 
