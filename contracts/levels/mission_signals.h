@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 
 // What the missions tell the economy. The missions start-up request and answer (WantToInitializeMissionsInfo,
 // MissionsInitializedInfo) stand with the other start-up records in contracts/gameplay/startup_signals.h.

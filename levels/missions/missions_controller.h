@@ -13,7 +13,12 @@
 #include "platform/di/injection.h"
 #include "platform/engine/time_source.h"
 #include "platform/prefs/preference_store.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace levels {
 

@@ -16,7 +16,9 @@
 #include "data/remote_config/config_values_service.h"
 #include "data/remote_config/remote_config_default_values_service.h"
 #include "levels/missions/missions_random.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/disposable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 namespace levels::testing {
 
