@@ -5,7 +5,7 @@
 #include "contracts/screens/menu_state_streams.h"
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace gameplay {
 

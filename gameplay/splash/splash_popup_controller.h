@@ -13,7 +13,8 @@
 #include "levels/missions/mission_popup_item.h"
 #include "platform/di/injection.h"
 #include "platform/rx/subject.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/end_game_rewarded_popup.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace gameplay {
 
