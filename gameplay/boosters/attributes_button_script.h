@@ -9,7 +9,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
 #include "platform/rx/rx.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/flame_controller.h"
 
 namespace gameplay {
 

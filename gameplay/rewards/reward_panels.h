@@ -24,7 +24,8 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/graphics.h"
 #include "platform/rx/rx.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/end_game_rewarded_popup.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 // The two reward panels: the end-of-level bonus and the offline earnings, each collected plain or doubled by a
 // rewarded video.

@@ -19,7 +19,9 @@
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
 #include "platform/rx/rx.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/end_game_animator.h"
+#include "ui/animator/generated/in_game_booster_button_controller.h"
+#include "ui/animator/generated/in_game_diamond_bonus_controller.h"
 
 // The rewarded offers: each turns the player's tap into one bool, true when a video is ready (show it for this
 // offer), false when none is (show the offer's unavailability popup). They show and grant nothing themselves.

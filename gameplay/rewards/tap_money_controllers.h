@@ -26,7 +26,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/particles.h"
 #include "platform/rx/rx.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/in_game_diamond_bonus_controller.h"
 #include "ui/soft_currency_icon.h"
 
 namespace gameplay {
