@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 
-// The game's popup kinds. Plain numbers, not bits; 0 names no popup (the popup root's start state). Other
-// subsystems watch their own kinds by number.
+#include "contracts/screens/enum_text.h"
 
 namespace screens {
 
+// The game's popup kinds. Plain numbers, not bits; 0 is no popup (the popup controller's start state). Other
+// features watch the popup state for their kind by these numbers, so they never change.
 enum class PopupType : std::int32_t {
     InGameRewarded = 1,
     ApplicationQuit = 2,
@@ -38,5 +41,42 @@ enum class PopupType : std::int32_t {
     DownloadAssetBundle = 34,
     DownloadAssetBundleDownloadError = 35,
 };
+
+// The kind's name; a number outside the enumeration prints as itself.
+inline std::string ToString(PopupType kind) {
+    return detail::ValueText(static_cast<std::int32_t>(kind), {{1, "InGameRewarded"},
+                                                               {2, "ApplicationQuit"},
+                                                               {3, "GDPR"},
+                                                               {4, "PrivacyPolicy"},
+                                                               {5, "InGameRewardedUnavailable"},
+                                                               {6, "RateApplicationAfterEndGameRetry"},
+                                                               {7, "RateApplicationAfterEndGameSplash"},
+                                                               {8, "RateApplicationAfterEndGameNext"},
+                                                               {9, "SocialLoginError"},
+                                                               {15, "WriteExternalStoragePermissionDenied"},
+                                                               {16, "SaveLevelImageSuccess"},
+                                                               {17, "UnlockLevelRewardedAd"},
+                                                               {18, "UnlockLevelRewardedAdUnavailable"},
+                                                               {19, "RewardedAdError"},
+                                                               {20, "MustCompleteMoreLevels"},
+                                                               {22, "EndGameRewardedAdUnavailable"},
+                                                               {23, "OfflineRewardedUnavailable"},
+                                                               {24, "NotEnoughSoftCurrencyToUnlockCategory"},
+                                                               {25, "MissionsResetRewardedAdUnavailable"},
+                                                               {26, "InGameStrengthRewardedUnavailable"},
+                                                               {27, "InGameSpeedRewardedUnavailable"},
+                                                               {28, "InGameMoneyPerPiecesRewardedUnavailable"},
+                                                               {29, "InGameSpeedRewarded"},
+                                                               {30, "InGameStrengthRewarded"},
+                                                               {31, "InGameMoneyPerPiecesRewarded"},
+                                                               {32, "InGameDiamondBonusRewarded"},
+                                                               {33, "InGameDiamondBonusRewardedUnavailable"},
+                                                               {34, "DownloadAssetBundle"},
+                                                               {35, "DownloadAssetBundleDownloadError"}});
+}
+
+inline std::ostream& operator<<(std::ostream& out, PopupType kind) {
+    return out << ToString(kind);
+}
 
 }  // namespace screens
