@@ -163,6 +163,60 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
     Bind();
 }
 
+void Animator::SwapController(std::shared_ptr<AnimatorController> controller) {
+    struct KeptLayer {
+        std::string name;
+        std::string state;
+        std::string requested;
+        float time = 0.0f;
+        int frames = 0;
+    };
+    const std::vector<ParameterValue> keptParameters = parameters_;
+    std::vector<KeptLayer> keptLayers;
+    for (const auto& layer : layers_) {
+        KeptLayer kept{layer.layer->Name(), {}, {}, layer.time, layer.frames};
+        if (layer.current >= 0)
+            kept.state = layer.states[static_cast<std::size_t>(layer.current)].state->Name();
+        if (layer.requested >= 0)
+            kept.requested = layer.states[static_cast<std::size_t>(layer.requested)].state->Name();
+        keptLayers.push_back(std::move(kept));
+    }
+
+    // The kept values point into the old asset: it lives until they are read.
+    const std::shared_ptr<AnimatorController> previous = controller_;
+    controller_ = std::move(controller);
+    Bind();
+
+    for (auto& value : parameters_) {
+        for (const auto& kept : keptParameters) {
+            if (kept.parameter->id == value.parameter->id && kept.parameter->type == value.parameter->type) {
+                value.floatValue = kept.floatValue;
+                value.intValue = kept.intValue;
+                value.boolValue = kept.boolValue;
+            }
+        }
+    }
+    const auto indexOf = [](const LayerRuntime& layer, const std::string& name) {
+        for (std::size_t i = 0; i < layer.states.size(); ++i)
+            if (!name.empty() && layer.states[i].state->Name() == name)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (auto& layer : layers_) {
+        for (const auto& kept : keptLayers) {
+            if (kept.name != layer.layer->Name())
+                continue;
+            layer.current = indexOf(layer, kept.state);
+            layer.requested = indexOf(layer, kept.requested);
+            if (layer.current >= 0) {
+                layer.time = kept.time;
+                layer.frames = kept.frames;
+            }
+            break;
+        }
+    }
+}
+
 void Animator::Bind() {
     ++generation_;
     parameters_.clear();

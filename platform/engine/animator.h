@@ -204,7 +204,7 @@ private:
 //
 // Disabling the animator (or deactivating its object) resets it: the layers leave their states without
 // callbacks and the parameters return to the controller's defaults; it starts again from the default states.
-// Setting another controller does the same with the new asset.
+// Setting another controller does the same with the new asset; swapping it (SwapController) does not.
 class Animator final : public Behaviour {
 public:
     Animator() = default;
@@ -215,6 +215,13 @@ public:
 
     std::shared_ptr<AnimatorController> Controller() const { return controller_; }
     void SetController(std::shared_ptr<AnimatorController> controller);
+    // Replaces the asset where the animator stands, so that a swap between a trigger's setting and its taking,
+    // or just before it, changes only how the rest plays: each layer of the new asset whose name the old one had
+    // stays in the state of the same name, with its time and frames and a Play request for a state of the same
+    // name, without exit or enter callbacks; the parameters of the same id and kind keep their values (pending
+    // triggers included); the others start from the new asset's defaults. A layer whose state the new asset
+    // lacks enters the new default state at the next evaluation.
+    void SwapController(std::shared_ptr<AnimatorController> controller);
 
     // Parameters by id or by name. An unknown id, a kind that does not fit or a missing controller is logged
     // as a warning and changes nothing; reads then answer 0 or false. A trigger reads as a bool.

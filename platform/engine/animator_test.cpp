@@ -204,6 +204,75 @@ TEST_F(EngineAnimator, SwappingTheControllerStartsTheNewOneFromItsDefaults) {
     EXPECT_THAT(*journal, ::testing::Contains("FadeShown.Enter"));
 }
 
+// Another show/hide asset with a slower show and a hide state of its own: what a screen's transition swaps in.
+std::shared_ptr<AnimatorController> SlowFade(const std::shared_ptr<Journal>& journal) {
+    auto fade = AnimatorController::Create("Fade");
+    fade->AddTrigger("Show").AddTrigger("Hide").AddBool("Blend");
+    auto& base = fade->AddLayer("BaseLayer");
+    base.AddState("Hidden").OnTrigger("Show", "Showing");
+    base.AddState("Showing").Frames(4).ThenTo("Shown");
+    base.AddState("Shown").OnTrigger("Hide", "Fading");
+    base.AddState("Fading").Frames(1).ThenTo("Hidden");
+    for (const char* state : {"Hidden", "Showing", "Shown", "Fading"})
+        base.State(state).AddBehaviour<Probe>(journal);
+    return fade;
+}
+
+TEST_F(EngineAnimator, SwappingTheControllerKeepsTheStatesTheTriggersAndTheSharedParameters) {
+    struct Case {
+        const char* name;
+        const char* before;   // the state the old asset is in at the swap
+        const char* trigger;  // set before the swap, or after it when `triggerAfter`
+        bool triggerAfter;
+        const char* reached;  // the state the new asset reaches once its animations end
+    };
+    const std::vector<Case> cases = {
+        {"hide set just before the swap", "Shown", "Hide", false, "Hidden"},
+        {"hide set just after the swap", "Shown", "Hide", true, "Hidden"},
+        {"show set just before the swap", "Hidden", "Show", false, "Shown"},
+        {"swapped in the middle of a show", "Showing", "", false, "Shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto animator = SceneObject::Create("Root")->AddComponent<Animator>();
+        animator->SetController(controller);
+        animator->Play(c.before);
+        animator->Evaluate(0.0f);
+        animator->SetFloat("Blend", 3.0f);
+        if (*c.trigger != '\0' && !c.triggerAfter)
+            animator->SetTrigger(c.trigger);
+        journal->clear();
+        animator->SwapController(SlowFade(journal));
+        EXPECT_THAT(*journal, IsEmpty()) << "the state goes on: no exit and no enter";
+        EXPECT_TRUE(animator->IsInState(c.before));
+        if (*c.trigger != '\0' && c.triggerAfter)
+            animator->SetTrigger(c.trigger);
+        for (int frame = 0; frame < 8; ++frame)
+            animator->Evaluate(0.02f);
+        EXPECT_TRUE(animator->IsInState(c.reached)) << animator->CurrentState()->name;
+        EXPECT_THAT(*journal, ::testing::Contains(std::string(c.reached) + ".Enter"));
+        // Blend is a float in the old asset and a bool in the new one: the new default.
+        EXPECT_FALSE(animator->GetBool("Blend"));
+    }
+}
+
+TEST_F(EngineAnimator, SwappingToAnAssetWithoutTheStateEntersItsDefaultState) {
+    auto animator = MakeAnimator();
+    animator->Play("Shown");
+    animator->Evaluate(0.0f);
+    auto other = AnimatorController::Create("Other");
+    other->AddTrigger("Show");
+    auto& base = other->AddLayer("BaseLayer");
+    base.AddState("Start");
+    base.State("Start").AddBehaviour<Probe>(journal);
+    journal->clear();
+    animator->SwapController(other);
+    EXPECT_FALSE(animator->CurrentState().has_value());
+    animator->Evaluate(0.02f);
+    EXPECT_TRUE(animator->IsInState("Start"));
+    EXPECT_THAT(*journal, ::testing::Contains("Start.Enter"));
+}
+
 TEST_F(EngineAnimator, AnyStateTransitionsAndLayersEvaluateInOrder) {
     controller->Layer(0).AnyStateOnTrigger("Hide", "Hidden");
     auto& second = controller->AddLayer("FeedbackLayer");
