@@ -14,10 +14,12 @@
 #include "contracts/levels/asset_bundle_download.h"
 #include "contracts/levels/level_clicked_info.h"
 #include "contracts/levels/level_service.h"
+#include "contracts/levels/unlockable_content.h"
 #include "contracts/screens/popup_state.h"
 #include "contracts/screens/popup_type.h"
 #include "contracts/services/rate_application_signals.h"
 #include "data/remote_config/config_values_service.h"
+#include "framework/optional.h"
 #include "platform/rx/rx.h"
 
 // Test doubles for the neighbours the game's popups, requests and navigation bar read, each set by hand.
@@ -183,6 +185,30 @@ public:
     bool pacingAllows = true;
     std::vector<std::string> asked;
     int attempts = 0;
+};
+
+// The level unlock store: only its announcement of the last unlock.
+class FakeUnlockableLevels final : public levels::IUnlockableContentService<levels::UnlockableLevel> {
+public:
+    void Initialize(const std::string&) override {}
+    bool HasUnlockedContent(const std::string& id) const override { return ids.count(id) != 0; }
+    bool UnlockContent(const std::string& id, levels::UnlockSource source) override {
+        if (!ids.emplace(id, source).second)
+            return false;
+        last.SetValue(levels::UnlockableContent{id, source});
+        return true;
+    }
+    void Clear() override { ids.clear(); }
+    void RemoveBySource(levels::UnlockSource) override {}
+    framework::Optional<levels::UnlockableContent> GetContent(const std::string&) const override {
+        return framework::Optionals::Empty<levels::UnlockableContent>();
+    }
+    std::shared_ptr<rx::IReadOnlyReactiveProperty<levels::UnlockableContent>> LastUnlockedContent() const override {
+        return last.AsReadOnly();
+    }
+
+    std::map<std::string, levels::UnlockSource> ids;
+    rx::ReactiveProperty<levels::UnlockableContent> last{levels::UnlockableContent{}};
 };
 
 }  // namespace screens::testing
