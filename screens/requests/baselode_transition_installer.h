@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/di_container_extensions.h"
+#include "platform/di/container.h"
+#include "screens/requests/transition_animators.h"
+#include "screens/requests/want_to_display_menu_streams.h"
+#include "screens/requests/want_to_play_selected_level_stream.h"
+#include "screens/requests/want_to_quit_application_stream.h"
+
+namespace screens {
+
+// The game's screen requests, its level selection and quit request, and the choice of the transition assets.
+// TCategoryConfigData is not used inside.
+template <class TLevelConfigData, class TCategoryConfigData>
+class BaselodeTransitionInstaller final : public di::Installer {
+public:
+    void InstallBindings() override {
+        using Bind = framework::DiContainerExtensions;
+        auto& container = GetContainer();
+        Bind::BindStream<WantToDisplaySplashMenuStream<TLevelConfigData>>(container);
+        Bind::BindStream<WantToDisplayLevelMenuStream<TLevelConfigData>>(container);
+        Bind::BindStream<WantToDisplayOptionMenuStream>(container);
+        Bind::BindStream<WantToDisplayInGameMenuStream<TLevelConfigData>>(container);
+        Bind::BindStream<WantToDisplayPauseMenuStream>(container);
+        Bind::BindStream<WantToDisplayEndGameMenuStream>(container);
+        Bind::BindStream<WantToDisplayAdvertisementMenuStream>(container);
+        Bind::BindStream<WantToDisplayAchievementsMenuStream>(container);
+        Bind::BindStream<WantToPlaySelectedLevelStream<TLevelConfigData>>(container);
+        Bind::BindStream<WantToQuitApplicationStream>(container);
+        Bind::BindController<MenuStateSetUpAnimatorsController>(container);
+        Bind::BindController<SplashMenuAdditionalAnimationRootController>(container);
+    }
+};
+
+}  // namespace screens
