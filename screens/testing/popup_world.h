@@ -105,15 +105,20 @@ struct PopupNeighbours {
     std::shared_ptr<FakeDownloadController> download = std::make_shared<FakeDownloadController>();
     std::shared_ptr<FakeRewardedReady> rewardedReady = std::make_shared<FakeRewardedReady>();
 
-    // Everything but the popup controller, which the test binds (a fake or the real one).
-    void Bind(di::Container& container) const {
+    // Everything but the popup controller, which the test binds (a fake or the real one). `screenStandIns`
+    // false leaves the screen state, the back key and the end-of-level buttons to the real screen machinery.
+    void Bind(di::Container& container, bool screenStandIns = true) const {
         container.Bind<ui::IClickStream>()
             .FromInstance(privacyPolicyButton)
             .WithId(std::string(OptionsMenuOpenPrivacyPolicyPopupButton));
-        container.Bind<engine::Button>().FromInstance(endGameRetryButton).WithId(std::string(EndGameMenuRetryButton));
-        container.Bind<ui::IClickStream>()
-            .FromInstance(endGameNextButton)
-            .WithId(std::string(EndGameMenuNextLevelButton));
+        if (screenStandIns) {
+            container.Bind<engine::Button>()
+                .FromInstance(endGameRetryButton)
+                .WithId(std::string(EndGameMenuRetryButton));
+            container.Bind<ui::IClickStream>()
+                .FromInstance(endGameNextButton)
+                .WithId(std::string(EndGameMenuNextLevelButton));
+        }
         container.Bind<EndGameDispatcher>().FromInstance(endGameDispatcher);
         container.Bind<ui::IClickStream>().FromInstance(acceptButton).WithId(std::string(PopupAcceptButton));
         container.Bind<ui::IClickStream>().FromInstance(declineButton).WithId(std::string(PopupDeclineButton));
@@ -131,8 +136,10 @@ struct PopupNeighbours {
             .FromInstance(downloadCloseButton)
             .WithId(std::string(PopupDownloadAssetCloseButtons));
 
-        container.Bind<IWantToBackStream>().FromInstance(back);
-        container.Bind<ICurrentMenuStateController, ICurrentMenuStateStream>().FromInstance(menu);
+        if (screenStandIns) {
+            container.Bind<IWantToBackStream>().FromInstance(back);
+            container.Bind<ICurrentMenuStateController, ICurrentMenuStateStream>().FromInstance(menu);
+        }
         container.Bind<rx::IObservable<services::WantToShowGdprPopup>>().FromInstance(gdprPopup);
         container.Bind<rx::IObservable<services::WantToShowSocialLoginErrorPopup>>().FromInstance(socialLoginError);
         container.Bind<services::IRateApplicationPopupShouldBeShownController>().FromInstance(rate);

@@ -166,23 +166,30 @@ public:
         std::make_shared<rx::Subject<WantToQuitApplicationSignal>>();
     std::shared_ptr<FakePopupPhase> popupPhase = std::make_shared<FakePopupPhase>();
     di::Container container;
+    // False: the game's own request streams, level selection, quit request and popup controller are bound by
+    // the test (in `before`), not the hand-fed stand-ins.
+    bool standIns = true;
 
     // Binds the neighbours, then what `before` binds (as a composition root installs the game's own
     // screen-request streams before the transition installer), then the transition installer, and starts.
     void Start(const std::function<void(di::Container&)>& before = {}, bool withInGameRequests = true) {
         scene.Bind(container);
-        requests.Bind(container, withInGameRequests);
+        if (standIns)
+            requests.Bind(container, withInGameRequests);
         container.Bind<ads::IAdIsInterstitialReadyController, ads::IAdInterstitialResultStream>().FromInstance(ads);
         container.Bind<ads::IWantToShowExtraInterstitialStream>().FromInstance(extraInterstitials);
         container.Bind<data::ILastUserSaveDataStream<levels::LevelSaveData>>().FromInstance(saves);
         container.Bind<IEndGameTriggerStream>().FromInstance(endGameTrigger);
-        container.Bind<IWantToPlaySelectedLevelStream<levels::LevelConfigData>>().FromInstance(selectedLevels);
+        if (standIns)
+            container.Bind<IWantToPlaySelectedLevelStream<levels::LevelConfigData>>().FromInstance(selectedLevels);
         container.Bind<data::IGameConfigurationStream<levels::LevelConfigData, levels::CategoryConfigurationData>>()
             .FromInstance(catalogues);
         container.Bind<data::IUserLastCompletedLevelStream<levels::LevelConfigData>>().FromInstance(lastCompleted);
         container.Bind<IGameService<levels::LevelConfigData, levels::LevelResultData>>().FromInstance(gameService);
-        container.Bind<rx::IObservable<WantToQuitApplicationSignal>>().FromInstance(quitSignals);
-        container.Bind<ICurrentPopupTransitionState>().FromInstance(popupPhase);
+        if (standIns) {
+            container.Bind<rx::IObservable<WantToQuitApplicationSignal>>().FromInstance(quitSignals);
+            container.Bind<ICurrentPopupTransitionState>().FromInstance(popupPhase);
+        }
         if (before)
             before(container);
         container.Install<GameTransitionInstaller>();
