@@ -11,6 +11,7 @@
 #include "contracts/ads/interstitial_allowed_service.h"
 #include "contracts/ads/rewarded_ad_readiness.h"
 #include "contracts/gameplay/splash_popup.h"
+#include "contracts/gameplay/user_attributes_controller.h"
 #include "contracts/levels/asset_bundle_download.h"
 #include "contracts/levels/level_clicked_info.h"
 #include "contracts/levels/level_service.h"
@@ -209,6 +210,53 @@ public:
 
     std::map<std::string, levels::UnlockSource> ids;
     rx::ReactiveProperty<levels::UnlockableContent> last{levels::UnlockableContent{}};
+};
+
+// The economy as the screens see it: only the live money answers; the rest is inert.
+class FakeUserAttributes final : public gameplay::IUserAttributesController {
+public:
+    void IncreasePicksStrength(std::int32_t) override {}
+    void IncreasePicksNumber(std::int32_t) override {}
+    void IncreasePicksSpeed(std::int32_t) override {}
+    void IncreaseMoneyBase(std::int64_t) override {}
+    void IncreasePicksMoneyPerPieces(std::int32_t) override {}
+    void IncreaseMoneyOffline(std::int32_t) override {}
+    std::int64_t PricePicksStrengthNextLevel() override { return 0; }
+    std::int64_t PricePicksNumberNextLevel() override { return 0; }
+    std::int64_t PricePicksSpeedNextLevel() override { return 0; }
+    std::int64_t PricePicksMoneyPerPiecesNextLevel() override { return 0; }
+    std::int64_t PriceMoneyOfflineNextLevel() override { return 0; }
+    bool MaxPicksStrengthReached() override { return false; }
+    bool MaxPicksNumberReached() override { return false; }
+    bool MaxPicksSpeedReached() override { return false; }
+    bool MaxPicksMoneyPerPiecesReached() override { return false; }
+    bool MaxMoneyOfflineReached() override { return false; }
+    void SetMoneyValue(std::int64_t newMoneyValue) override { money = newMoneyValue; }
+    bool InGameMoneyBooster() override { return false; }
+    bool InGameSpeedBooster() override { return false; }
+    bool InGameStrengthBooster() override { return false; }
+    bool InGameMoneyPerPiecesBooster() override { return false; }
+    std::int64_t InGameMoneyBoosterValue() override { return 0; }
+    std::int64_t PicksStrengthValue(bool) override { return 0; }
+    float PicksSpeedValue(bool) override { return 0.0f; }
+    std::int64_t PicksNumberValue(bool) override { return 0; }
+    std::int64_t PicksMoneyPerPiecesValue(bool) override { return 0; }
+    LevelProperty PicksStrengthLevel() override { return level.AsReadOnly(); }
+    LevelProperty PicksSpeedLevel() override { return level.AsReadOnly(); }
+    LevelProperty PicksNumberLevel() override { return level.AsReadOnly(); }
+    LevelProperty PicksMoneyPerPiecesLevel() override { return level.AsReadOnly(); }
+    LevelProperty MoneyOfflineLevel() override { return level.AsReadOnly(); }
+    LevelProperty MoneyLastValue() override { return level.AsReadOnly(); }
+    LevelProperty OfflineTimeStamp() override { return level.AsReadOnly(); }
+    rx::ReactiveProperty<double>& FirstPhaseValue() override { return phase; }
+    rx::ReactiveProperty<double>& SecondPhaseValue() override { return phase; }
+    rx::ReactiveProperty<double>& ThirdPhaseValue() override { return phase; }
+    std::int64_t MoneyCurrentValue() override { return money; }
+    std::int64_t MoneyGainLastLevel() override { return 0; }
+
+    std::int64_t money = 0;
+    rx::ReactiveProperty<std::int64_t> level{0};
+    rx::ReactiveProperty<double> phase{0.0};
 };
 
 }  // namespace screens::testing

@@ -38,6 +38,19 @@ std::shared_ptr<SubjectStream<TInterface>> MakeStream() {
     return std::make_shared<SubjectStream<TInterface>>();
 }
 
+// Any observable interface that replays its last value, fed by hand.
+template <class TInterface, class T = typename TInterface::ObservedType>
+class ReplayStream final : public TInterface {
+public:
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) override {
+        return subject_.Subscribe(std::move(observer));
+    }
+    void Emit(const T& value) { subject_.OnNext(value); }
+
+private:
+    rx::ReplaySubject<T> subject_{1};
+};
+
 // The advertising layer as the screen machine sees it: whether an interstitial is ready (each read counted),
 // the show requests it received, and the results it sends. With `answerAtOnce` set it answers every show
 // request inside the request, as an SDK that fails at once does.

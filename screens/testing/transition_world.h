@@ -65,19 +65,6 @@ inline std::shared_ptr<const GameSave::Entry> SaveEntry(UserLevelStatus status, 
     return std::make_shared<const GameSave::Entry>(status, record);
 }
 
-// Any observable interface that replays its last value, fed by hand.
-template <class TInterface, class T = typename TInterface::ObservedType>
-class ReplayStream final : public TInterface {
-public:
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) override {
-        return subject_.Subscribe(std::move(observer));
-    }
-    void Emit(const T& value) { subject_.OnNext(value); }
-
-private:
-    rx::ReplaySubject<T> subject_{1};
-};
-
 // Wins every level perfectly unless told otherwise; counts its calls.
 class FakeGameService final : public IGameService<levels::LevelConfigData, levels::LevelResultData> {
 public:
