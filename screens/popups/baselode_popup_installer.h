@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/di_container_extensions.h"
+#include "platform/di/container.h"
+#include "screens/popups/baselode_popup_controller.h"
+#include "screens/popups/popup_installer.h"
+#include "screens/popups/popup_services.h"
+#include "screens/popups/want_to_hide_popup_stream.h"
+#include "screens/popups/want_to_show_popup_stream.h"
+
+namespace screens {
+
+// The game's popups: their requests and closings, their content, and the popup controller over their kinds.
+template <class TLevelSaveData, class TLevelConfigData>
+class BaselodePopupInstaller final : public di::Installer {
+public:
+    void InstallBindings() override {
+        using Bind = framework::DiContainerExtensions;
+        auto& container = GetContainer();
+        Bind::BindStream<WantToShowPopupStream<TLevelConfigData>>(container);
+        Bind::BindStream<WantToHidePopupStream>(container);
+        Bind::BindController<BaselodePopupController<TLevelSaveData, TLevelConfigData>>(container);
+        Bind::BindService<PopupServices>(container);
+        container.Install<PopupInstaller<PopupType>>();
+    }
+};
+
+}  // namespace screens
