@@ -201,10 +201,13 @@ TEST(GameScreensScenario, TheBackKeyOnEachScreen) {
 TEST(GameScreensScenario, AcceptingTheQuitPopupQuitsOneFrameLater) {
     Road road;
     road.Back();
+    EXPECT_TRUE(road.world.popupLayer.canvas->Enabled()) << "the popup layer is on while the quit popup is up";
+    EXPECT_TRUE(road.world.popupLayer.roots[0]->ActiveSelf()) << "the two-choice root";
     road.PlayPopup();
     road.Back();  // the back key on the opened quit popup closes it without quitting
     road.PlayPopup();
     EXPECT_EQ(road.world.Popup().ClosingReason, PopupClosingReason::Back);
+    EXPECT_FALSE(road.world.popupLayer.canvas->Enabled());
     road.engine.Step(2);
     EXPECT_FALSE(road.engine.loop.QuitRequested());
     road.Back();

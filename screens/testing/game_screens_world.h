@@ -6,17 +6,15 @@
 #include "contracts/gameplay/startup_signals.h"
 #include "contracts/screens/navigation_menu_streams.h"
 #include "framework/di_container_extensions.h"
-#include "screens/popups/popup_installer.h"
-#include "screens/popups/popup_services.h"
-#include "screens/popups/want_to_hide_popup_stream.h"
-#include "screens/popups/want_to_show_popup_stream.h"
+#include "screens/popups/baselode_popup_installer.h"
 #include "screens/requests/baselode_transition_installer.h"
+#include "screens/testing/popup_layer.h"
 #include "screens/testing/popup_world.h"
 #include "screens/testing/transition_world.h"
 
 // The game's screens as its composition root wires them: the screen machinery and level flow, the game's
-// request streams, level selection, quit request and transition assets, and the popup controller with the
-// game's popup requests, over a ScreensScene and neighbours fed by hand. Declare an EngineScope before it.
+// request streams, level selection, quit request and transition assets, and the game's popups (requests,
+// content and controller), over a ScreensScene and neighbours fed by hand. Declare an EngineScope before it.
 
 namespace screens::testing {
 
@@ -26,6 +24,7 @@ public:
 
     TransitionWorld transition;
     PopupNeighbours neighbours;
+    PopupLayer popupLayer;
     std::shared_ptr<FakeInterstitialAllowed> allowance = std::make_shared<FakeInterstitialAllowed>();
     std::shared_ptr<FakeLevelService<LevelData>> levelService = std::make_shared<FakeLevelService<LevelData>>();
     std::shared_ptr<FakeUnlockableLevels> unlocks = std::make_shared<FakeUnlockableLevels>();
@@ -63,11 +62,8 @@ public:
                 .WithId(std::string(AchievementsMenuAnimationRoot));
             container.Bind<AvailableTransitionAnimatorsExposer>().FromInstance(exposer);
             container.Install<BaselodeTransitionInstaller<LevelData, levels::CategoryConfigurationData>>();
-            using Bind = framework::DiContainerExtensions;
-            Bind::BindStream<WantToShowPopupStream<LevelData>>(container);
-            Bind::BindStream<WantToHidePopupStream>(container);
-            Bind::BindService<PopupServices>(container);
-            container.Install<PopupInstaller<PopupType>>();
+            popupLayer.Bind(container);
+            container.Install<BaselodePopupInstaller<levels::LevelSaveData, LevelData>>();
         });
     }
 
