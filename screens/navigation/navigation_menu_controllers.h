@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "contracts/gameplay/diamond_bonus_streams.h"
+#include "contracts/gameplay/soft_currency.h"
 #include "contracts/gameplay/splash_popup.h"
 #include "contracts/screens/menu_state_streams.h"
 #include "contracts/screens/navigation_menu_streams.h"
@@ -12,7 +12,7 @@
 #include "platform/engine/canvas.h"
 #include "screens/navigation/navigation_identifiers.h"
 #include "screens/navigation/navigation_menu.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace screens {
 

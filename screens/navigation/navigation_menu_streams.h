@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "contracts/gameplay/diamond_bonus_streams.h"
+#include "contracts/gameplay/soft_currency.h"
 #include "contracts/gameplay/splash_popup.h"
 #include "contracts/gameplay/startup_signals.h"
 #include "contracts/screens/menu_state_streams.h"

@@ -11,7 +11,7 @@
 #include "platform/engine/graphics.h"
 #include "platform/engine/rect_transform.h"
 #include "platform/rx/disposable.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/button_shadow.h"
 
 namespace screens {
 

@@ -14,7 +14,7 @@
 #include "platform/rx/rx.h"
 #include "screens/popups/popup_identifiers.h"
 #include "screens/popups/popup_services.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/common_button_ac.h"
 
 namespace screens {
 

@@ -6,7 +6,6 @@
 
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/rewarded_ad_source_type.h"
-#include "contracts/gameplay/in_game_rewarded_popup_stream.h"
 #include "contracts/gameplay/rewarded_request_streams.h"
 #include "contracts/gameplay/splash_popup.h"
 #include "contracts/levels/asset_bundle_download.h"
@@ -30,7 +29,7 @@
 #include "platform/rx/rx.h"
 #include "screens/popups/popup_identifiers.h"
 #include "screens/state/screen_identifiers.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/end_game_animator.h"
 
 namespace screens {
 

@@ -10,7 +10,7 @@
 #include "platform/engine/component.h"
 #include "screens/requests/request_identifiers.h"
 #include "screens/state/screen_identifiers.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/show_hide_ac.h"
 
 namespace screens {
 

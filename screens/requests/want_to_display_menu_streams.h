@@ -24,7 +24,7 @@
 #include "screens/requests/request_identifiers.h"
 #include "screens/state/level_flow_connected.h"
 #include "screens/state/screen_identifiers.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/end_game_animator.h"
 
 // The game's screen requests. Every path is a source event, conditions tested at that event, then the question
 // to the interstitial allowance under the path's own key, whose answer the request carries. The question is

@@ -6,7 +6,6 @@
 
 #include "contracts/ads/ad_show_streams.h"
 #include "contracts/ads/rewarded_ad_source_type.h"
-#include "contracts/gameplay/in_game_rewarded_popup_stream.h"
 #include "contracts/gameplay/rewarded_request_streams.h"
 #include "contracts/levels/category_configuration_data.h"
 #include "contracts/levels/category_to_unlock_clicked.h"
@@ -22,7 +21,8 @@
 #include "screens/state/screen_identifiers.h"
 #include "screens/testing/neighbour_fakes.h"
 #include "screens/testing/screen_fakes.h"
-#include "ui/animator/generated_animator_bindings.h"
+#include "ui/animator/generated/common_button_ac.h"
+#include "ui/animator/generated/end_game_animator.h"
 #include "ui/feedback_button_script.h"
 
 // The objects and neighbours the game's popup requests read, built in code and bound under their identifiers.
