@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -236,11 +238,13 @@ public:
     bool InGameSpeedBooster() override { return false; }
     bool InGameStrengthBooster() override { return false; }
     bool InGameMoneyPerPiecesBooster() override { return false; }
+    std::int64_t OfflineEarnings() override { return 0; }
     std::int64_t InGameMoneyBoosterValue() override { return 0; }
     std::int64_t PicksStrengthValue(bool) override { return 0; }
     float PicksSpeedValue(bool) override { return 0.0f; }
     std::int64_t PicksNumberValue(bool) override { return 0; }
     std::int64_t PicksMoneyPerPiecesValue(bool) override { return 0; }
+    std::chrono::seconds OfflineTimeSpan() override { return std::chrono::seconds{0}; }
     LevelProperty PicksStrengthLevel() override { return level.AsReadOnly(); }
     LevelProperty PicksSpeedLevel() override { return level.AsReadOnly(); }
     LevelProperty PicksNumberLevel() override { return level.AsReadOnly(); }
@@ -253,6 +257,8 @@ public:
     rx::ReactiveProperty<double>& ThirdPhaseValue() override { return phase; }
     std::int64_t MoneyCurrentValue() override { return money; }
     std::int64_t MoneyGainLastLevel() override { return 0; }
+    std::int64_t MoneyBonusEndGameValue() override { return 0; }
+    std::int64_t EndGameRewardedMultiplier() override { return 0; }
 
     std::int64_t money = 0;
     rx::ReactiveProperty<std::int64_t> level{0};
