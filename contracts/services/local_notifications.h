@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ratio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,9 @@ enum class NotificationImportance : std::int32_t { None = 0, Min = 1, Low = 2, D
 
 // One notification to schedule.
 struct LocalNotification {
-    using Duration = std::chrono::nanoseconds;
+    // Ticks of 100 ns: the platform's time-span unit, which holds every whole number of minutes a 32-bit
+    // setting can give, where nanoseconds would overflow past 292 years.
+    using Duration = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
 
     static constexpr engine::Color32 DefaultBgColor{255, 0, 255, 255};
     static constexpr const char* DefaultChannel = "default";
@@ -80,8 +83,7 @@ inline std::string LocalNotification::ToString() const {
     using namespace std::chrono;
     const auto two = [](long long value) { return (value < 10 ? "0" : "") + std::to_string(value); };
     const bool negative = Delay < Duration::zero();
-    // Ticks of 100 ns, as the delay's text form has them.
-    long long ticks = duration_cast<nanoseconds>(Delay).count() / 100;
+    long long ticks = Delay.count();
     if (negative)
         ticks = -ticks;
     const long long totalSeconds = ticks / 10'000'000;

@@ -67,11 +67,12 @@ TEST(ServicesLocalNotifications, DelaysAndIntervalsAreWholeMillisecondsAndTheFul
     AndroidRun run;
     const std::vector<NotificationAction> actions{{"play", "Play", "ic_play", true, "Root", "OnPlay"},
                                                   {"later", "Later", "", false, "Root", "OnLater"}};
-    run.service->SendNotification(LocalNotification(1, 1999900ns, "t", "m"));
+    run.service->SendNotification(LocalNotification(1, LocalNotification::Duration(19'999), "t", "m"));
     run.service->SendNotification(2, 90s, "t", "m", engine::Color32{1, 2, 3, 0}, true, false, true, "big", "ding",
                                   "news", actions);
-    run.service->SendNotification(LocalNotification(4, 0ns, "t", "m", LocalNotification::DefaultBgColor, false, true,
-                                                    false, std::nullopt, "", "default", {}));
+    run.service->SendNotification(LocalNotification(4, LocalNotification::Duration(0), "t", "m",
+                                                    LocalNotification::DefaultBgColor, false, true, false, std::nullopt,
+                                                    "", "default", {}));
     const auto scheduled = run.Scheduled();
     ASSERT_EQ(scheduled.size(), 3u);
     EXPECT_EQ(scheduled[0][1], "1") << "1.9999 ms";

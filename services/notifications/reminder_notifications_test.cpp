@@ -168,6 +168,7 @@ TEST(ServicesReminders, NothingIsScheduledBeforeTheSplashIsFullyShownButEveryRet
 TEST(ServicesReminders, EachDepartureShufflesTheOrderTheLastOneLeftAndReadsTheRemoteDelays) {
     RemindersRun run;
     run.config->values["notification_reminder_delay_minutes_1"] = "5";
+    run.config->values["notification_reminder_delay_minutes_2"] = "2147483647";
     auto controller = run.world.container.Resolve<Send>();
     // The same generator, seeded alike, replays the shuffles.
     std::mt19937 replay(controller->Seed());
@@ -189,6 +190,8 @@ TEST(ServicesReminders, EachDepartureShufflesTheOrderTheLastOneLeftAndReadsTheRe
         EXPECT_EQ(scheduled, order) << "departure " << departure;
         EXPECT_EQ(std::vector<int>(controller->NotificationIds().begin(), controller->NotificationIds().end()), order);
         EXPECT_EQ(run.plugin->CallsOf("SetNotification")[0].Arguments[1], "300000");
+        EXPECT_EQ(run.plugin->CallsOf("SetNotification")[1].Arguments[1], std::to_string(2147483647LL * 60'000))
+            << "the largest setting does not overflow";
     }
 }
 
