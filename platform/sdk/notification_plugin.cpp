@@ -67,9 +67,9 @@ void NotificationPlugin::Record(const std::string& method, std::vector<std::stri
 void NotificationPlugin::Schedule(const PluginNotification& notification, std::optional<std::int64_t> repeatEveryMs) {
     if (!calls_.IsRecording())
         return;
-    const auto showsAt = engine::WallClock::LocalNow() + std::chrono::milliseconds(notification.DelayMs);
-    pending_[notification.Id] = {
-        notification, std::chrono::time_point_cast<std::chrono::system_clock::duration>(showsAt), repeatEveryMs};
+    // In milliseconds, as the platform counts: nanoseconds would overflow for the longest delays.
+    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(engine::WallClock::LocalNow());
+    pending_[notification.Id] = {notification, now + std::chrono::milliseconds(notification.DelayMs), repeatEveryMs};
 }
 
 NotificationPlugin::ManagerClass::~ManagerClass() {

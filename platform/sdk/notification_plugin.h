@@ -75,8 +75,9 @@ struct PluginChannel {
 // A notification the plug-in holds until it shows, is cancelled or is replaced under its id.
 struct PendingNotification {
     PluginNotification Notification;
-    // The device's local time of the first showing: the wall clock's local time at the call plus the delay.
-    std::chrono::system_clock::time_point ShowsAt;
+    // The device's local time of the first showing: the wall clock's local time at the call plus the delay, in
+    // milliseconds as the platform counts them (a delay of any 64-bit count of milliseconds fits).
+    std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds> ShowsAt;
     // For a repeating notification, the interval between showings.
     std::optional<std::int64_t> RepeatEveryMs;
     bool operator==(const PendingNotification&) const = default;
