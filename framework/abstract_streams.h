@@ -20,48 +20,48 @@ public:
     ~SharedStream() override = default;
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
-        if (stream)
-            return stream.Source()->Subscribe(std::move(observer));
+        if (stream_)
+            return stream_.Source()->Subscribe(std::move(observer));
 
         // A failing Describe leaves the stream unconnected, so the next Subscribe tries again.
         // Chosen at compile time, so that a hot stream never instantiates the replay machinery.
         rx::Observable<T> described = Describe();
         if constexpr (ReplayLast)
-            connect = described.Replay(1);
+            connect_ = described.Replay(1);
         else
-            connect = described.Publish();
-        stream = connect;
+            connect_ = described.Publish();
+        stream_ = connect_;
 
-        rx::Subscription subscription = stream.Source()->Subscribe(std::move(observer));
-        rx::Subscription connection = connect.Connect();
-        disposable->Add(connection);
-        disposable->Add(subscription);
+        rx::Subscription subscription = stream_.Source()->Subscribe(std::move(observer));
+        rx::Subscription connection = connect_.Connect();
+        disposable_->Add(connection);
+        disposable_->Add(subscription);
         return subscription;
     }
 
     // Subscribes the stream to itself, so its pipeline runs from container start. An error that reaches the
     // pipeline is raised again here, in the code that made it fail.
     void Initialize() final {
-        disposable->Add(Subscribe(
+        disposable_->Add(Subscribe(
             rx::MakeObserver<T>(rx::detail::IgnoreValue{}, rx::detail::RethrowError{}, rx::detail::IgnoreCompleted{})));
     }
 
     // Ends the connection: no subscriber receives anything new. The pipeline stays built and is never
     // described again; a replay-last stream still hands out its most recent value.
     void Dispose() final {
-        if (disposable)
-            disposable->Dispose();
+        if (disposable_)
+            disposable_->Dispose();
     }
 
 protected:
-    SharedStream() : disposable(std::make_shared<rx::CompositeDisposable>()) {}
+    SharedStream() : disposable_(std::make_shared<rx::CompositeDisposable>()) {}
 
     virtual rx::Observable<T> Describe() = 0;
 
 private:
-    const std::shared_ptr<rx::CompositeDisposable> disposable;
-    rx::ConnectableObservable<T> connect;
-    rx::Observable<T> stream;
+    const std::shared_ptr<rx::CompositeDisposable> disposable_;
+    rx::ConnectableObservable<T> connect_;
+    rx::Observable<T> stream_;
 };
 
 }  // namespace detail
@@ -82,16 +82,16 @@ public:
     ~AbstractBasicStream() override = default;
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
-        if (!stream)
-            stream = Describe();
-        return stream.Source()->Subscribe(std::move(observer));
+        if (!stream_)
+            stream_ = Describe();
+        return stream_.Source()->Subscribe(std::move(observer));
     }
 
 protected:
     virtual rx::Observable<T> Describe() = 0;
 
 private:
-    rx::Observable<T> stream;
+    rx::Observable<T> stream_;
 };
 
 }  // namespace framework

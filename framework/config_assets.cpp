@@ -85,34 +85,34 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 CommonConfigScriptableObject::CommonConfigScriptableObject(std::vector<KeyValueValueUnion> unionParameters)
-    : unionParameters(std::move(unionParameters)) {
+    : unionParameters_(std::move(unionParameters)) {
     OnEnable();
 }
 
 void CommonConfigScriptableObject::OnEnable() {
     std::unordered_map<std::string, std::shared_ptr<ValueUnion>> built;
-    for (KeyValueValueUnion& entry : unionParameters) {
+    for (KeyValueValueUnion& entry : unionParameters_) {
         if (!entry.value)
             entry.value = std::make_shared<ValueUnion>();
         if (!built.emplace(entry.key, entry.value).second)
             throw ArgumentException("An item with the same key has already been added. Key: " + entry.key);
     }
-    unionDico = std::move(built);
+    unionDico_ = std::move(built);
 }
 
 const ValueUnion& CommonConfigScriptableObject::Find(const std::string& key) const {
-    const auto it = unionDico.find(key);
-    if (it == unionDico.end())
+    const auto it = unionDico_.find(key);
+    if (it == unionDico_.end())
         throw KeyNotFoundException(key);
     return *it->second;
 }
 
 void CommonConfigScriptableObject::Store(const std::string& key, ValueUnion value) {
-    unionDico[key] = std::make_shared<ValueUnion>(std::move(value));
+    unionDico_[key] = std::make_shared<ValueUnion>(std::move(value));
 }
 
 bool CommonConfigScriptableObject::HasKey(const std::string& key) const {
-    return unionDico.contains(key);
+    return unionDico_.contains(key);
 }
 
 // One GetString call. `expanding` holds the keys whose texts are being expanded, outermost first: meeting one of
@@ -215,9 +215,9 @@ void CommonConfigScriptableObject::SetObject(const std::string& key, std::shared
 
 void CommonConfigScriptableObject::ResetField(const std::string& key,
                                               void (*copy)(ValueUnion& to, const ValueUnion& from)) {
-    const auto entry = std::find_if(unionParameters.begin(), unionParameters.end(),
+    const auto entry = std::find_if(unionParameters_.begin(), unionParameters_.end(),
                                     [&](const KeyValueValueUnion& candidate) { return candidate.key == key; });
-    if (entry == unionParameters.end()) {
+    if (entry == unionParameters_.end()) {
         // Keys only: the values are per-build identifiers and stay out of the log.
         engine::Log::ErrorFormat("Trying to reset key : {0} but it was not found !", key);
         return;
@@ -248,12 +248,12 @@ void CommonConfigScriptableObject::ResetObject(const std::string& key) {
 }
 
 void CommonConfigScriptableObject::ResetAll() {
-    for (const KeyValueValueUnion& entry : unionParameters)
-        unionDico[entry.key] = entry.value;
+    for (const KeyValueValueUnion& entry : unionParameters_)
+        unionDico_[entry.key] = entry.value;
 }
 
 void CommonConfigScriptableObject::ClearUnused() {
-    for (KeyValueValueUnion& entry : unionParameters)
+    for (KeyValueValueUnion& entry : unionParameters_)
         entry.ClearUnused();
 }
 
@@ -261,15 +261,15 @@ void CommonConfigScriptableObject::ClearUnused() {
 
 UnionConfigScriptableObject::UnionConfigScriptableObject(
     std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs)
-    : subconfigs(std::move(subconfigs)) {
-    for (const auto& subconfig : this->subconfigs) {
+    : subconfigs_(std::move(subconfigs)) {
+    for (const auto& subconfig : this->subconfigs_) {
         if (!subconfig)
             throw ArgumentNullException("subconfigs");
     }
 }
 
 AbstractConfigScriptableObject& UnionConfigScriptableObject::FirstWith(const std::string& key) const {
-    for (const auto& subconfig : subconfigs) {
+    for (const auto& subconfig : subconfigs_) {
         if (subconfig->HasKey(key))
             return *subconfig;
     }
@@ -278,14 +278,14 @@ AbstractConfigScriptableObject& UnionConfigScriptableObject::FirstWith(const std
 
 template <class TAction>
 void UnionConfigScriptableObject::ForEachWith(const std::string& key, TAction action) const {
-    for (const auto& subconfig : subconfigs) {
+    for (const auto& subconfig : subconfigs_) {
         if (subconfig->HasKey(key))
             action(*subconfig);
     }
 }
 
 bool UnionConfigScriptableObject::HasKey(const std::string& key) const {
-    return std::any_of(subconfigs.begin(), subconfigs.end(),
+    return std::any_of(subconfigs_.begin(), subconfigs_.end(),
                        [&](const auto& subconfig) { return subconfig->HasKey(key); });
 }
 
@@ -350,12 +350,12 @@ void UnionConfigScriptableObject::ResetObject(const std::string& key) {
 }
 
 void UnionConfigScriptableObject::ResetAll() {
-    for (const auto& subconfig : subconfigs)
+    for (const auto& subconfig : subconfigs_)
         subconfig->ResetAll();
 }
 
 void UnionConfigScriptableObject::ClearUnused() {
-    for (const auto& subconfig : subconfigs)
+    for (const auto& subconfig : subconfigs_)
         subconfig->ClearUnused();
 }
 
@@ -363,25 +363,25 @@ void UnionConfigScriptableObject::ClearUnused() {
 
 SwitchBetweenConfigScriptableObject::SwitchBetweenConfigScriptableObject(
     std::string currentbundleId, std::vector<BundleIdToAbstractConfig> subconfigs)
-    : currentbundleId(std::move(currentbundleId)), subconfigs(std::move(subconfigs)) {
+    : currentbundleId_(std::move(currentbundleId)), subconfigs_(std::move(subconfigs)) {
     OnEnable();
 }
 
 void SwitchBetweenConfigScriptableObject::OnEnable() {
     std::unordered_map<std::string, std::shared_ptr<AbstractConfigScriptableObject>> built;
-    for (const BundleIdToAbstractConfig& entry : subconfigs) {
+    for (const BundleIdToAbstractConfig& entry : subconfigs_) {
         if (!entry.config)
             throw ArgumentNullException("config", "The config of bundle id " + entry.bundleID + " is missing.");
         if (!built.emplace(entry.bundleID, entry.config).second)
             throw ArgumentException("An item with the same key has already been added. Key: " + entry.bundleID);
     }
-    subconfigDico = std::move(built);
+    subconfigDico_ = std::move(built);
 }
 
 AbstractConfigScriptableObject& SwitchBetweenConfigScriptableObject::Current() const {
-    const auto it = subconfigDico.find(currentbundleId);
-    if (it == subconfigDico.end())
-        throw KeyNotFoundException(currentbundleId, "Bundle id : " + currentbundleId + " not found");
+    const auto it = subconfigDico_.find(currentbundleId_);
+    if (it == subconfigDico_.end())
+        throw KeyNotFoundException(currentbundleId_, "Bundle id : " + currentbundleId_ + " not found");
     return *it->second;
 }
 
@@ -454,15 +454,15 @@ void SwitchBetweenConfigScriptableObject::ResetAll() {
 }
 
 void SwitchBetweenConfigScriptableObject::ClearUnused() {
-    const auto match = std::find_if(subconfigs.begin(), subconfigs.end(), [&](const BundleIdToAbstractConfig& entry) {
-        return entry.bundleID == currentbundleId;
+    const auto match = std::find_if(subconfigs_.begin(), subconfigs_.end(), [&](const BundleIdToAbstractConfig& entry) {
+        return entry.bundleID == currentbundleId_;
     });
-    if (match == subconfigs.end()) {
+    if (match == subconfigs_.end()) {
         engine::Log::Error("No Bundle Id Matches currentbundleId !");
         return;
     }
     BundleIdToAbstractConfig kept = *match;
-    subconfigs = {kept};
+    subconfigs_ = {kept};
     if (kept.config)
         kept.config->ClearUnused();
 }
@@ -612,16 +612,16 @@ std::shared_ptr<AbstractConfigScriptableObject> LoadConfigAsset(std::string_view
 // --- GlobalConfigInstallerSO -----------------------------------------------------------------------------------
 
 GlobalConfigInstallerSO::GlobalConfigInstallerSO(std::shared_ptr<AbstractConfigScriptableObject> config)
-    : config(std::move(config)) {
-    if (!this->config)
+    : config_(std::move(config)) {
+    if (!this->config_)
         throw ArgumentNullException("config");
 }
 
 GlobalConfigInstallerSO::GlobalConfigInstallerSO(std::string_view relativePath)
-    : config(LoadConfigAsset(relativePath)) {}
+    : config_(LoadConfigAsset(relativePath)) {}
 
 void GlobalConfigInstallerSO::InstallBindings() {
-    GetContainer().Bind<AbstractConfigScriptableObject>().FromInstance(config);
+    GetContainer().Bind<AbstractConfigScriptableObject>().FromInstance(config_);
 }
 
 }  // namespace framework

@@ -140,7 +140,7 @@ public:
 
     // Rebuilds the dictionary from the authored list, forgetting every value the set operations stored.
     void OnEnable();
-    const std::vector<KeyValueValueUnion>& UnionParameters() const { return unionParameters; }
+    const std::vector<KeyValueValueUnion>& UnionParameters() const { return unionParameters_; }
 
     // Bounds of the reference expansion: keys being expanded one inside the other, and the length of any text that
     // a replacement makes. A few references can otherwise ask for an exponential amount of text.
@@ -184,8 +184,8 @@ private:
     struct Expansion;
     std::string Expand(const std::string& key, Expansion& expansion) const;
 
-    std::vector<KeyValueValueUnion> unionParameters;
-    std::unordered_map<std::string, std::shared_ptr<ValueUnion>> unionDico;
+    std::vector<KeyValueValueUnion> unionParameters_;
+    std::unordered_map<std::string, std::shared_ptr<ValueUnion>> unionDico_;
 };
 
 // Answers from the first of several assets, in priority order, that has the key.
@@ -194,7 +194,7 @@ public:
     // ArgumentNullException for a missing sub-asset.
     explicit UnionConfigScriptableObject(std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs);
 
-    const std::vector<std::shared_ptr<AbstractConfigScriptableObject>>& Subconfigs() const { return subconfigs; }
+    const std::vector<std::shared_ptr<AbstractConfigScriptableObject>>& Subconfigs() const { return subconfigs_; }
 
     using AbstractConfigScriptableObject::GetObject;
 
@@ -227,7 +227,7 @@ private:
     template <class TAction>
     void ForEachWith(const std::string& key, TAction action) const;
 
-    std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs;
+    std::vector<std::shared_ptr<AbstractConfigScriptableObject>> subconfigs_;
 };
 
 // One bundle id and the asset that answers for it.
@@ -246,11 +246,11 @@ public:
 
     void OnEnable();
 
-    const std::string& CurrentbundleId() const { return currentbundleId; }
-    void SetCurrentbundleId(std::string bundleId) { currentbundleId = std::move(bundleId); }
+    const std::string& CurrentbundleId() const { return currentbundleId_; }
+    void SetCurrentbundleId(std::string bundleId) { currentbundleId_ = std::move(bundleId); }
     // The authored list; setting it takes effect at the next OnEnable.
-    const std::vector<BundleIdToAbstractConfig>& Subconfigs() const { return subconfigs; }
-    void SetSubconfigs(std::vector<BundleIdToAbstractConfig> list) { subconfigs = std::move(list); }
+    const std::vector<BundleIdToAbstractConfig>& Subconfigs() const { return subconfigs_; }
+    void SetSubconfigs(std::vector<BundleIdToAbstractConfig> list) { subconfigs_ = std::move(list); }
 
     void SetBoolToTrue(const std::string& key) { SetBool(key, true); }
     void SetBoolToFalse(const std::string& key) { SetBool(key, false); }
@@ -284,9 +284,9 @@ public:
 private:
     AbstractConfigScriptableObject& Current() const;
 
-    std::string currentbundleId;
-    std::vector<BundleIdToAbstractConfig> subconfigs;
-    std::unordered_map<std::string, std::shared_ptr<AbstractConfigScriptableObject>> subconfigDico;
+    std::string currentbundleId_;
+    std::vector<BundleIdToAbstractConfig> subconfigs_;
+    std::unordered_map<std::string, std::shared_ptr<AbstractConfigScriptableObject>> subconfigDico_;
 };
 
 // The configuration asset of a data file in the read-only assets folder, read once and shared afterwards, as an
@@ -307,12 +307,12 @@ public:
     // Loads the asset of the data file now, together with the installer.
     explicit GlobalConfigInstallerSO(std::string_view relativePath);
 
-    const std::shared_ptr<AbstractConfigScriptableObject>& Config() const { return config; }
+    const std::shared_ptr<AbstractConfigScriptableObject>& Config() const { return config_; }
 
     void InstallBindings() override;
 
 private:
-    std::shared_ptr<AbstractConfigScriptableObject> config;
+    std::shared_ptr<AbstractConfigScriptableObject> config_;
 };
 
 // --- Templates -----------------------------------------------------------------------------------------------

@@ -50,12 +50,12 @@ public:
 
 protected:
     void InitializeController() override {
-        Disposable->Add(rx::From(score).Subscribe([this](int) { ++seen; }));
+        Disposable->Add(rx::From(score_).Subscribe([this](int) { ++seen; }));
     }
 
 private:
-    DI_INJECT(score)
-    std::shared_ptr<IScore> score;
+    DI_INJECT(score_)
+    std::shared_ptr<IScore> score_;
 };
 
 struct LabelModel final : framework::IObjectCollection {

@@ -7,12 +7,12 @@
 
 namespace framework {
 
-InternetAvailableController::InternetAvailableController() : internetAvailable(false) {}
+InternetAvailableController::InternetAvailableController() : internetAvailable_(false) {}
 
 void InternetAvailableController::InitializeController() {
     Disposable->Add(rx::EveryUpdate().Subscribe([this](std::int64_t) {
-        internetAvailable.SetValue(engine::Network::InternetReachability() !=
-                                   engine::NetworkReachability::NotReachable);
+        internetAvailable_.SetValue(engine::Network::InternetReachability() !=
+                                    engine::NetworkReachability::NotReachable);
     }));
 }
 

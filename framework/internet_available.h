@@ -25,14 +25,14 @@ public:
     InternetAvailableController();
 
     std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> InternetAvailable() const override {
-        return internetAvailable.AsReadOnly();
+        return internetAvailable_.AsReadOnly();
     }
 
 protected:
     void InitializeController() override;
 
 private:
-    rx::ReactiveProperty<bool> internetAvailable;
+    rx::ReactiveProperty<bool> internetAvailable_;
 };
 
 // Reads the engine's reachability at each call.

@@ -31,17 +31,17 @@ public:
 
     // Despawns every item that is out, in the set's order; a copy, since each despawn leaves the set.
     void Clear() override {
-        const std::vector<std::shared_ptr<PoolItem>> items(activeItems.begin(), activeItems.end());
+        const std::vector<std::shared_ptr<PoolItem>> items(activeItems_.begin(), activeItems_.end());
         for (const auto& item : items)
             this->Despawn(item);
     }
 
 protected:
-    void OnSpawned(const std::shared_ptr<PoolItem>& item) override { activeItems.insert(item); }
-    void OnDespawned(const std::shared_ptr<PoolItem>& item) override { activeItems.erase(item); }
+    void OnSpawned(const std::shared_ptr<PoolItem>& item) override { activeItems_.insert(item); }
+    void OnDespawned(const std::shared_ptr<PoolItem>& item) override { activeItems_.erase(item); }
 
 private:
-    std::unordered_set<std::shared_ptr<PoolItem>> activeItems;
+    std::unordered_set<std::shared_ptr<PoolItem>> activeItems_;
 };
 
 enum class ReactiveMemoryPoolEventType : std::int32_t { Created = 1, Spawned = 2, Despawned = 3, Reinitialize = 4 };
@@ -80,25 +80,25 @@ public:
     using Event = ReactiveMemoryPoolEvent<T1, T2>;
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<Event> observer) override {
-        return eventSubject.Subscribe(std::move(observer));
+        return eventSubject_.Subscribe(std::move(observer));
     }
 
 protected:
     void OnCreated(const std::shared_ptr<T2>& item) override {
-        eventSubject.OnNext(Event{ReactiveMemoryPoolEventType::Created, T1{}, item});
+        eventSubject_.OnNext(Event{ReactiveMemoryPoolEventType::Created, T1{}, item});
     }
     void OnSpawned(const std::shared_ptr<T2>& item) override {
-        eventSubject.OnNext(Event{ReactiveMemoryPoolEventType::Spawned, T1{}, item});
+        eventSubject_.OnNext(Event{ReactiveMemoryPoolEventType::Spawned, T1{}, item});
     }
     void OnDespawned(const std::shared_ptr<T2>& item) override {
-        eventSubject.OnNext(Event{ReactiveMemoryPoolEventType::Despawned, T1{}, item});
+        eventSubject_.OnNext(Event{ReactiveMemoryPoolEventType::Despawned, T1{}, item});
     }
     void Reinitialize(T1 info, const std::shared_ptr<T2>& item) override {
-        eventSubject.OnNext(Event{ReactiveMemoryPoolEventType::Reinitialize, std::move(info), item});
+        eventSubject_.OnNext(Event{ReactiveMemoryPoolEventType::Reinitialize, std::move(info), item});
     }
 
 private:
-    rx::Subject<Event> eventSubject;
+    rx::Subject<Event> eventSubject_;
 };
 
 namespace detail {
@@ -108,14 +108,14 @@ template <class T1, class T2, ReactiveMemoryPoolEventType Type>
 class PoolItemStream : public AbstractHotStream<std::shared_ptr<T2>> {
 protected:
     rx::Observable<std::shared_ptr<T2>> Describe() override {
-        return rx::From(memoryPoolEventStream)
+        return rx::From(memoryPoolEventStream_)
             .Where([](const ReactiveMemoryPoolEvent<T1, T2>& e) { return e.EventType == Type; })
             .Select([](const ReactiveMemoryPoolEvent<T1, T2>& e) { return e.PooledItem; });
     }
 
 private:
-    DI_INJECT(memoryPoolEventStream)
-    std::shared_ptr<IReactiveMemoryPoolEventStream<T1, T2>> memoryPoolEventStream;
+    DI_INJECT(memoryPoolEventStream_)
+    std::shared_ptr<IReactiveMemoryPoolEventStream<T1, T2>> memoryPoolEventStream_;
 };
 
 }  // namespace detail
@@ -163,7 +163,7 @@ public:
 
 protected:
     rx::Observable<ReactiveMemoryPoolItemReinitialize<T1, T2>> Describe() override {
-        return rx::From(memoryPoolEventStream)
+        return rx::From(memoryPoolEventStream_)
             .Where([](const ReactiveMemoryPoolEvent<T1, T2>& e) {
                 return e.EventType == ReactiveMemoryPoolEventType::Reinitialize;
             })
@@ -173,8 +173,8 @@ protected:
     }
 
 private:
-    DI_INJECT(memoryPoolEventStream)
-    std::shared_ptr<IReactiveMemoryPoolEventStream<T1, T2>> memoryPoolEventStream;
+    DI_INJECT(memoryPoolEventStream_)
+    std::shared_ptr<IReactiveMemoryPoolEventStream<T1, T2>> memoryPoolEventStream_;
 };
 
 }  // namespace framework

@@ -51,75 +51,75 @@ engine::Routine FakeLoadingAutoLoadNextSceneScript::LoadNextScene() {
 // --- SafeZoneScript --------------------------------------------------------------------------------------------
 
 void SafeZoneScript::Awake() {
-    rootCanvas = FindRootCanvas(*this);
+    rootCanvas_ = FindRootCanvas(*this);
     if (noContainerVersion)
-        safeAreaProvider = std::make_shared<framework::ScreenSafeAreaProvider>();
+        safeAreaProvider_ = std::make_shared<framework::ScreenSafeAreaProvider>();
     // Reported once here; the frame updates go on with what there is.
-    if (!rootCanvas)
+    if (!rootCanvas_)
         throw MissingSceneReferenceException("SafeZoneScript", ObjectName(*this), "rootCanvas");
-    if (!safeAreaProvider)
+    if (!safeAreaProvider_)
         throw MissingSceneReferenceException("SafeZoneScript", ObjectName(*this), "safeAreaProvider");
 }
 
 void SafeZoneScript::Start() {
-    const auto scaler = canvasScaler.Lock();
+    const auto scaler = canvasScaler_.Lock();
     if (!scaler)
         return;
-    originalReferenceResolution = scaler->ReferenceResolution();
+    originalReferenceResolution_ = scaler->ReferenceResolution();
     if (noContainerVersion)
         return;
-    if (!bannerVisibilityStream)
+    if (!bannerVisibilityStream_)
         throw MissingSceneReferenceException("SafeZoneScript", ObjectName(*this), "bannerVisibilityStream");
-    engine::AddTo(FollowBanner(bannerVisibilityStream, bannerIsVisible, lastSafeArea), *this);
+    engine::AddTo(FollowBanner(bannerVisibilityStream_, bannerIsVisible_, lastSafeArea_), *this);
 }
 
 void SafeZoneScript::Update() {
-    if (!safeAreaProvider)
+    if (!safeAreaProvider_)
         return;
-    const engine::Rect area = safeAreaProvider->SafeArea();
-    FitSafeAreaMask(rectMask2D, rootCanvas, area);
-    if (TakeNewSafeArea(area, lastSafeArea))
+    const engine::Rect area = safeAreaProvider_->SafeArea();
+    FitSafeAreaMask(rectMask2D_, rootCanvas_, area);
+    if (TakeNewSafeArea(area, lastSafeArea_))
         ApplySafeArea(area);
 }
 
 void SafeZoneScript::ApplySafeArea(const engine::Rect& area) {
     const float width = ScreenWidth();
     const float height = ScreenHeight();
-    const auto rect = rectTransform.Lock();
+    const auto rect = rectTransform_.Lock();
     if (rect) {
         const SafeAreaAnchors anchors = AnchorsOf(area);
         rect->SetAnchorMin(anchors.min);
         rect->SetAnchorMax(anchors.max);
     }
     // The authored layout scaled so that it fits the safe area rather than the whole screen.
-    if (const auto scaler = canvasScaler.Lock()) {
-        scaler->SetReferenceResolution(
-            {originalReferenceResolution.x / area.width * width, originalReferenceResolution.y / area.height * height});
+    if (const auto scaler = canvasScaler_.Lock()) {
+        scaler->SetReferenceResolution({originalReferenceResolution_.x / area.width * width,
+                                        originalReferenceResolution_.y / area.height * height});
     }
     if (rect)
-        ApplyBannerAllowance(*rect, bannerIsVisible);
+        ApplyBannerAllowance(*rect, bannerIsVisible_);
 }
 
 void SafeZoneScript::RemapReferences(const engine::ReferenceMap& map) {
-    map.Remap(rectTransform);
-    map.Remap(rectMask2D);
-    map.Remap(canvasScaler);
-    map.Remap(rootCanvas);
+    map.Remap(rectTransform_);
+    map.Remap(rectMask2D_);
+    map.Remap(canvasScaler_);
+    map.Remap(rootCanvas_);
 }
 
 // --- SafeZoneMarginsScript -------------------------------------------------------------------------------------
 
 void SafeZoneMarginsScript::Awake() {
     if (noContainerVersion)
-        safeAreaProvider = std::make_shared<framework::ScreenSafeAreaProvider>();
-    if (!safeAreaProvider)
+        safeAreaProvider_ = std::make_shared<framework::ScreenSafeAreaProvider>();
+    if (!safeAreaProvider_)
         throw MissingSceneReferenceException("SafeZoneMarginsScript", ObjectName(*this), "safeAreaProvider");
     // The margins that are there are still fitted every frame.
     const std::pair<const engine::Ref<engine::RectTransform>*, const char*> margins[] = {
-        {&topRectTransform, "topRectTransform"},
-        {&bottomRectTransform, "bottomRectTransform"},
-        {&leftRectTransform, "leftRectTransform"},
-        {&rightRectTransform, "rightRectTransform"},
+        {&topRectTransform_, "topRectTransform"},
+        {&bottomRectTransform_, "bottomRectTransform"},
+        {&leftRectTransform_, "leftRectTransform"},
+        {&rightRectTransform_, "rightRectTransform"},
     };
     for (const auto& [margin, field] : margins) {
         if (!*margin)
@@ -128,8 +128,8 @@ void SafeZoneMarginsScript::Awake() {
 }
 
 void SafeZoneMarginsScript::Update() {
-    if (safeAreaProvider && TakeNewSafeArea(safeAreaProvider->SafeArea(), lastSafeArea))
-        ApplySafeArea(lastSafeArea);
+    if (safeAreaProvider_ && TakeNewSafeArea(safeAreaProvider_->SafeArea(), lastSafeArea_))
+        ApplySafeArea(lastSafeArea_);
 }
 
 void SafeZoneMarginsScript::ApplySafeArea(const engine::Rect& area) {
@@ -140,17 +140,17 @@ void SafeZoneMarginsScript::ApplySafeArea(const engine::Rect& area) {
         }
     };
     const SafeAreaAnchors safe = AnchorsOf(area);
-    place(topRectTransform, {0.0f, safe.max.y}, {1.0f, 1.0f});
-    place(bottomRectTransform, {0.0f, 0.0f}, {1.0f, safe.min.y});
-    place(leftRectTransform, {0.0f, 0.0f}, {safe.min.x, 1.0f});
-    place(rightRectTransform, {safe.max.x, 0.0f}, {1.0f, 1.0f});
+    place(topRectTransform_, {0.0f, safe.max.y}, {1.0f, 1.0f});
+    place(bottomRectTransform_, {0.0f, 0.0f}, {1.0f, safe.min.y});
+    place(leftRectTransform_, {0.0f, 0.0f}, {safe.min.x, 1.0f});
+    place(rightRectTransform_, {safe.max.x, 0.0f}, {1.0f, 1.0f});
 }
 
 void SafeZoneMarginsScript::RemapReferences(const engine::ReferenceMap& map) {
-    map.Remap(topRectTransform);
-    map.Remap(bottomRectTransform);
-    map.Remap(leftRectTransform);
-    map.Remap(rightRectTransform);
+    map.Remap(topRectTransform_);
+    map.Remap(bottomRectTransform_);
+    map.Remap(leftRectTransform_);
+    map.Remap(rightRectTransform_);
 }
 
 // --- SixtyFpsScript --------------------------------------------------------------------------------------------
@@ -162,10 +162,10 @@ void SixtyFpsScript::Start() {
 // --- ParticleSystemEmitExposer ---------------------------------------------------------------------------------
 
 void ParticleSystemEmitExposer::Emit() {
-    const auto system = ps.Lock();
+    const auto system = ps_.Lock();
     if (!system)
         throw MissingSceneReferenceException("ParticleSystemEmitExposer", ObjectName(*this), "ps");
-    system->Emit(count);
+    system->Emit(count_);
 }
 
 // --- Synchronized tasks ----------------------------------------------------------------------------------------
@@ -178,14 +178,14 @@ void WaitAllExtentionScript::WaitAll() {
     evt.Invoke(
         [self] {
             if (const auto wait = self.Lock())
-                ++wait->counter;
+                ++wait->counter_;
         },
         [self] {
             const auto wait = self.Lock();
             if (!wait)
                 return;
-            --wait->counter;
-            if (wait->counter == 0)
+            --wait->counter_;
+            if (wait->counter_ == 0)
                 wait->OnFinished.Invoke();
         });
 }
@@ -194,13 +194,13 @@ void SynchronizedActionScript::Invoke(std::function<void()> initialize, std::fun
     if (initialize)
         initialize();
     // Kept before the work starts: work that ends at once calls Finish from inside OnInvoke.
-    finalizeAction = std::move(finalize);
+    finalizeAction_ = std::move(finalize);
     OnInvoke.Invoke();
 }
 
 void SynchronizedActionScript::Finish() {
     // One finish per start: an end reported twice must not count as another task's end.
-    if (auto action = std::exchange(finalizeAction, nullptr))
+    if (auto action = std::exchange(finalizeAction_, nullptr))
         action();
 }
 

@@ -42,19 +42,19 @@ private:
 template <class... TArgs>
 class SceneEvent {
 public:
-    void AddListener(std::function<void(TArgs...)> listener) { listeners.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners.clear(); }
-    std::size_t ListenerCount() const { return listeners.size(); }
+    void AddListener(std::function<void(TArgs...)> listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    std::size_t ListenerCount() const { return listeners_.size(); }
 
     // A listener added while the event runs waits for the next time.
     void Invoke(TArgs... args) const {
-        const auto current = listeners;
+        const auto current = listeners_;
         for (const auto& listener : current)
             listener(args...);
     }
 
 private:
-    std::vector<std::function<void(TArgs...)>> listeners;
+    std::vector<std::function<void(TArgs...)>> listeners_;
 };
 
 // The loading scene's script: lets two frames finish, then opens the main scene (build index 1).
@@ -80,14 +80,14 @@ public:
     // Works without the container: the component reads the screen's safe area itself and ignores the banner.
     bool noContainerVersion = false;
 
-    void SetRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { rectTransform = rect; }
-    void SetRectMask2D(const std::shared_ptr<engine::RectMask2D>& mask) { rectMask2D = mask; }
-    void SetCanvasScaler(const std::shared_ptr<engine::CanvasScaler>& scaler) { canvasScaler = scaler; }
+    void SetRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { rectTransform_ = rect; }
+    void SetRectMask2D(const std::shared_ptr<engine::RectMask2D>& mask) { rectMask2D_ = mask; }
+    void SetCanvasScaler(const std::shared_ptr<engine::CanvasScaler>& scaler) { canvasScaler_ = scaler; }
 
-    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas.Lock(); }
-    const engine::Rect& LastSafeArea() const { return lastSafeArea; }
-    glm::vec2 OriginalReferenceResolution() const { return originalReferenceResolution; }
-    bool BannerIsVisible() const { return bannerIsVisible; }
+    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas_.Lock(); }
+    const engine::Rect& LastSafeArea() const { return lastSafeArea_; }
+    glm::vec2 OriginalReferenceResolution() const { return originalReferenceResolution_; }
+    bool BannerIsVisible() const { return bannerIsVisible_; }
 
 protected:
     void Awake() override;
@@ -98,17 +98,17 @@ protected:
 private:
     void ApplySafeArea(const engine::Rect& area);
 
-    DI_INJECT(di::Optional(safeAreaProvider), di::Optional(bannerVisibilityStream))
+    DI_INJECT(di::Optional(safeAreaProvider_), di::Optional(bannerVisibilityStream_))
 
-    engine::Ref<engine::RectTransform> rectTransform;
-    engine::Ref<engine::RectMask2D> rectMask2D;
-    engine::Ref<engine::CanvasScaler> canvasScaler;
-    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
-    engine::Ref<engine::Canvas> rootCanvas;
-    engine::Rect lastSafeArea;
-    glm::vec2 originalReferenceResolution = glm::vec2(0.0f);
-    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream;
-    bool bannerIsVisible = false;
+    engine::Ref<engine::RectTransform> rectTransform_;
+    engine::Ref<engine::RectMask2D> rectMask2D_;
+    engine::Ref<engine::CanvasScaler> canvasScaler_;
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider_;
+    engine::Ref<engine::Canvas> rootCanvas_;
+    engine::Rect lastSafeArea_;
+    glm::vec2 originalReferenceResolution_ = glm::vec2(0.0f);
+    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream_;
+    bool bannerIsVisible_ = false;
 };
 
 // Stretches four margin rectangles over the parts of the screen outside the safe area.
@@ -119,12 +119,12 @@ public:
 
     bool noContainerVersion = false;
 
-    void SetTopRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { topRectTransform = rect; }
-    void SetBottomRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { bottomRectTransform = rect; }
-    void SetLeftRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { leftRectTransform = rect; }
-    void SetRightRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { rightRectTransform = rect; }
+    void SetTopRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { topRectTransform_ = rect; }
+    void SetBottomRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { bottomRectTransform_ = rect; }
+    void SetLeftRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { leftRectTransform_ = rect; }
+    void SetRightRectTransform(const std::shared_ptr<engine::RectTransform>& rect) { rightRectTransform_ = rect; }
 
-    const engine::Rect& LastSafeArea() const { return lastSafeArea; }
+    const engine::Rect& LastSafeArea() const { return lastSafeArea_; }
 
 protected:
     void Awake() override;
@@ -134,14 +134,14 @@ protected:
 private:
     void ApplySafeArea(const engine::Rect& area);
 
-    DI_INJECT(di::Optional(safeAreaProvider))
+    DI_INJECT(di::Optional(safeAreaProvider_))
 
-    engine::Ref<engine::RectTransform> topRectTransform;
-    engine::Ref<engine::RectTransform> bottomRectTransform;
-    engine::Ref<engine::RectTransform> leftRectTransform;
-    engine::Ref<engine::RectTransform> rightRectTransform;
-    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
-    engine::Rect lastSafeArea;
+    engine::Ref<engine::RectTransform> topRectTransform_;
+    engine::Ref<engine::RectTransform> bottomRectTransform_;
+    engine::Ref<engine::RectTransform> leftRectTransform_;
+    engine::Ref<engine::RectTransform> rightRectTransform_;
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider_;
+    engine::Rect lastSafeArea_;
 };
 
 // Asks for 60 frames per second when its object starts.
@@ -156,19 +156,19 @@ public:
     ParticleSystemEmitExposer() = default;
     ParticleSystemEmitExposer(const ParticleSystemEmitExposer&) = default;
 
-    void SetParticleSystem(const std::shared_ptr<engine::ParticleSystem>& system) { ps = system; }
-    void SetCount(std::int32_t value) { count = value; }
-    std::int32_t Count() const { return count; }
+    void SetParticleSystem(const std::shared_ptr<engine::ParticleSystem>& system) { ps_ = system; }
+    void SetCount(std::int32_t value) { count_ = value; }
+    std::int32_t Count() const { return count_; }
 
     // Emits `count` particles at once; MissingSceneReferenceException without a particle system.
     void Emit();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(ps); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(ps_); }
 
 private:
-    engine::Ref<engine::ParticleSystem> ps;
-    std::int32_t count = 0;
+    engine::Ref<engine::ParticleSystem> ps_;
+    std::int32_t count_ = 0;
 };
 
 namespace SynchronizedTasks {
@@ -188,10 +188,10 @@ public:
     // once the component is gone.
     void WaitAll();
 
-    std::int32_t Counter() const { return counter; }
+    std::int32_t Counter() const { return counter_; }
 
 private:
-    std::int32_t counter = 0;
+    std::int32_t counter_ = 0;
 };
 
 // One task of a wait: Invoke starts it (OnInvoke starts the work), Finish reports its end.
@@ -206,7 +206,7 @@ public:
     void Finish();
 
 private:
-    std::function<void()> finalizeAction;
+    std::function<void()> finalizeAction_;
 };
 
 }  // namespace SynchronizedTasks

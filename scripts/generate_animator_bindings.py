@@ -175,23 +175,23 @@ def receiver(family):
     for p, _ in params:
         out.append(f'    static constexpr std::int32_t {p}Id = engine::Crc32("{p}");')
     out += ["", f"    {cls}() = default;", f"    {cls}(const {cls}&) = default;", "",
-            "    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }",
-            "    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }", "",
+            "    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }",
+            "    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }", "",
             "    // Without an animator every operation raises engine::MissingReferenceException naming the receiver."]
     ops = []
     params_meta = []
     for p, kind in params:
         if kind == "float":
-            out.append(f"    void {p}Set(float v) {{ Driven(animator).SetFloat({p}Id, v); }}")
+            out.append(f"    void {p}Set(float v) {{ Driven(animator_).SetFloat({p}Id, v); }}")
             out.append(f"    void {p}Reset() {{ {p}Set(0.0f); }}")
-            out.append(f"    float {p}Get() const {{ return Driven(animator).GetFloat({p}Id); }}")
+            out.append(f"    float {p}Get() const {{ return Driven(animator_).GetFloat({p}Id); }}")
             ops.append(f'{{"{p}Set", ClickableMarker::QKClickableFloat, "{p}", {p}Id, nullptr, &{cls}::{p}Set}}')
             ops.append(f'{{"{p}Reset", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Reset, nullptr}}')
             params_meta.append(f'{{"{p}", {p}Id, ParameterKind::Float}}')
         elif kind == "trigger":
-            out.append(f"    void {p}Set() {{ Driven(animator).SetTrigger({p}Id); }}")
-            out.append(f"    void {p}Reset() {{ Driven(animator).ResetTrigger({p}Id); }}")
-            out.append(f"    bool {p}Get() const {{ return Driven(animator).GetBool({p}Id); }}")
+            out.append(f"    void {p}Set() {{ Driven(animator_).SetTrigger({p}Id); }}")
+            out.append(f"    void {p}Reset() {{ Driven(animator_).ResetTrigger({p}Id); }}")
+            out.append(f"    bool {p}Get() const {{ return Driven(animator_).GetBool({p}Id); }}")
             ops.append(f'{{"{p}Set", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Set, nullptr}}')
             ops.append(f'{{"{p}Reset", ClickableMarker::QKClickable, "{p}", {p}Id, &{cls}::{p}Reset, nullptr}}')
             params_meta.append(f'{{"{p}", {p}Id, ParameterKind::Trigger}}')
@@ -200,8 +200,8 @@ def receiver(family):
     out += ["", "    // The parameters in order, and the operations tools may invoke by hand.",
             "    static const std::vector<ReceiverParameter>& Parameters();",
             f"    static const std::vector<ClickableOperation<{cls}>>& ClickableOperations();", "",
-            "protected:", "    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }",
-            "", "private:", "    engine::Ref<engine::Animator> animator;", "};", ""]
+            "protected:", "    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }",
+            "", "private:", "    engine::Ref<engine::Animator> animator_;", "};", ""]
     out.append(f"inline const std::vector<ReceiverParameter>& {cls}::Parameters() {{")
     out.append("    static const std::vector<ReceiverParameter> parameters{")
     out += [f"        {p}," for p in params_meta]

@@ -27,6 +27,21 @@ if ! diff -r -q "$fresh" "$generated"; then
 fi
 rm -rf "$fresh"
 
+echo "== naming"
+# Private data members end in an underscore; clang-tidy reads the compile commands of a configure-only tree.
+TIDY_BUILD="$TESS_ROOT/build-tidy"
+tess_configure "$TIDY_BUILD" -DCMAKE_BUILD_TYPE=Debug -DTESS_PCH=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+tidy_log="$(mktemp)"
+if ! run-clang-tidy -p "$TIDY_BUILD" -j "$(tess_jobs)" -quiet \
+    -header-filter="^$TESS_ROOT/(platform|framework|contracts|data|carving|gameplay|ui|screens|levels|services|ads|template|app|bench)/" \
+    >"$tidy_log" 2>&1; then
+    grep -A3 "error:" "$tidy_log" | head -n 60
+    rm -f "$tidy_log"
+    echo "a private data member does not end in an underscore (.clang-tidy)"
+    exit 1
+fi
+rm -f "$tidy_log"
+
 BUILD="$TESS_ROOT/build-test"
 tess_configure "$BUILD" -DCMAKE_BUILD_TYPE=Debug -DTESS_WERROR=ON -DTESS_SANITIZE=ON
 echo "== build"

@@ -14,60 +14,60 @@ BasicWorkAround::Hierarchy BasicWorkAround::Above() const {
         hierarchy.objects.push_back(object);
     for (const auto& canvas : GetComponentsInParent<engine::Canvas>(true))
         hierarchy.canvasesEnabled.push_back(canvas->Enabled());
-    const auto root = rootCanvas.Lock();
+    const auto root = rootCanvas_.Lock();
     hierarchy.rootEnabled = root && root->Enabled();
     return hierarchy;
 }
 
 void BasicWorkAround::Awake() {
-    rootCanvas = framework::FindRootCanvas(*this);
-    if (!rootCanvas)
+    rootCanvas_ = framework::FindRootCanvas(*this);
+    if (!rootCanvas_)
         throw framework::MissingSceneReferenceException(ComponentName(), OwnerName(*this), "rootCanvas");
-    watched = Above();
+    watched_ = Above();
     if (IsActiveAndEnabled())
         Check();
 }
 
 void BasicWorkAround::Update() {
     Hierarchy now = Above();
-    if (now == watched)
+    if (now == watched_)
         return;
-    watched = std::move(now);
+    watched_ = std::move(now);
     Check();
 }
 
 void BasicWorkAround::Check() {
     const auto behaviour = Behaviour();
-    const auto root = rootCanvas.Lock();
+    const auto root = rootCanvas_.Lock();
     if (!behaviour || !root)
         return;
-    if (routine)
-        routine->Dispose();
-    routine.reset();
+    if (routine_)
+        routine_->Dispose();
+    routine_.reset();
     if (!IsActiveAndEnabled())
         return;
     if (root->Enabled())
         behaviour->SetEnabled(true);
     else
-        routine = StartRoutine(SwitchAfterOneFrame());
+        routine_ = StartRoutine(SwitchAfterOneFrame());
 }
 
 engine::Routine BasicWorkAround::SwitchAfterOneFrame() {
     co_await engine::WaitForNextFrame();
     const auto behaviour = Behaviour();
-    const auto root = rootCanvas.Lock();
+    const auto root = rootCanvas_.Lock();
     if (behaviour && root)
         behaviour->SetEnabled(root->Enabled());
 }
 
 void BasicWorkAround::OnDestroy() {
-    if (routine)
-        routine->Dispose();
-    routine.reset();
+    if (routine_)
+        routine_->Dispose();
+    routine_.reset();
 }
 
 void AnimatorWorkAround::Awake() {
-    animator = GetComponent<engine::Animator>();
+    animator_ = GetComponent<engine::Animator>();
     BasicWorkAround::Awake();
 }
 

@@ -17,11 +17,11 @@ namespace ui {
 // the canvas is still off then.
 class BasicWorkAround : public engine::Behaviour {
 public:
-    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas.Lock(); }
+    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas_.Lock(); }
 
 protected:
     BasicWorkAround() = default;
-    BasicWorkAround(const BasicWorkAround& other) : engine::Behaviour(other), rootCanvas(other.rootCanvas) {}
+    BasicWorkAround(const BasicWorkAround& other) : engine::Behaviour(other), rootCanvas_(other.rootCanvas_) {}
 
     // The behaviour to switch; empty: nothing to do.
     virtual std::shared_ptr<engine::Behaviour> Behaviour() const = 0;
@@ -34,7 +34,7 @@ protected:
     // checks again.
     void Update() override;
     void OnDestroy() override;
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(rootCanvas); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(rootCanvas_); }
 
 private:
     // Every object above this one, nearest first, the enabled flag of every canvas on the way, and that of the root
@@ -49,30 +49,30 @@ private:
     void Check();
     engine::Routine SwitchAfterOneFrame();
 
-    engine::Ref<engine::Canvas> rootCanvas;
-    rx::Subscription routine;
-    Hierarchy watched;
+    engine::Ref<engine::Canvas> rootCanvas_;
+    rx::Subscription routine_;
+    Hierarchy watched_;
 };
 
 // Keeps the animator on its own object off while its canvas is off.
 class AnimatorWorkAround : public BasicWorkAround {
 public:
     AnimatorWorkAround() = default;
-    AnimatorWorkAround(const AnimatorWorkAround& other) : BasicWorkAround(other), animator(other.animator) {}
+    AnimatorWorkAround(const AnimatorWorkAround& other) : BasicWorkAround(other), animator_(other.animator_) {}
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
 
 protected:
     void Awake() override;
-    std::shared_ptr<engine::Behaviour> Behaviour() const override { return animator.Lock(); }
+    std::shared_ptr<engine::Behaviour> Behaviour() const override { return animator_.Lock(); }
     const char* ComponentName() const override { return "AnimatorWorkAround"; }
     void RemapReferences(const engine::ReferenceMap& map) override {
         BasicWorkAround::RemapReferences(map);
-        map.Remap(animator);
+        map.Remap(animator_);
     }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 }  // namespace ui

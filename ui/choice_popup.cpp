@@ -6,15 +6,15 @@
 namespace ui {
 
 data::ILocalizationManager& ChoicePopup::Localization() const {
-    if (!localizationManager)
+    if (!localizationManager_)
         throw framework::MissingSceneReferenceException("ChoicePopup", OwnerName(*this), "localizationManager");
-    return *localizationManager;
+    return *localizationManager_;
 }
 
 void ChoicePopup::RemoveDescriptionImage() {
-    if (const auto image = currentDescriptionImage.Lock())
+    if (const auto image = currentDescriptionImage_.Lock())
         engine::Destroy(*image);
-    currentDescriptionImage.Reset();
+    currentDescriptionImage_.Reset();
 }
 
 void ChoicePopup::Clear() {
@@ -65,7 +65,7 @@ void ChoicePopup::SetChoicePopupDescriptionImage(const std::shared_ptr<engine::S
         return;
     const auto container =
         RequireSceneReference(descriptionImageContainerRoot, *this, "ChoicePopup", "descriptionImageContainerRoot");
-    currentDescriptionImage = descriptionImage;
+    currentDescriptionImage_ = descriptionImage;
     descriptionImage->SetParent(&container->Owner(), false);
 }
 
@@ -77,7 +77,7 @@ void ChoicePopup::RemapReferences(const engine::ReferenceMap& map) {
     map.Remap(titleTextfield);
     map.Remap(descriptionTextfield);
     map.Remap(descriptionImageOriginalParent);
-    map.Remap(currentDescriptionImage);
+    map.Remap(currentDescriptionImage_);
 }
 
 }  // namespace ui

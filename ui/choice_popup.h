@@ -39,7 +39,7 @@ public:
     void SetChoicePopupTexts(const std::string& titleText, const std::string& descriptionText);
     void SetChoicePopupDescriptionImage(const std::shared_ptr<engine::SceneObject>& descriptionImage);
 
-    std::shared_ptr<engine::SceneObject> CurrentDescriptionImage() const { return currentDescriptionImage.Lock(); }
+    std::shared_ptr<engine::SceneObject> CurrentDescriptionImage() const { return currentDescriptionImage_.Lock(); }
 
 protected:
     void RemapReferences(const engine::ReferenceMap& map) override;
@@ -48,9 +48,9 @@ private:
     void RemoveDescriptionImage();
     data::ILocalizationManager& Localization() const;
 
-    DI_INJECT(localizationManager)
-    std::shared_ptr<data::ILocalizationManager> localizationManager;
-    engine::Ref<engine::SceneObject> currentDescriptionImage;
+    DI_INJECT(localizationManager_)
+    std::shared_ptr<data::ILocalizationManager> localizationManager_;
+    engine::Ref<engine::SceneObject> currentDescriptionImage_;
 };
 
 }  // namespace ui

@@ -31,7 +31,7 @@ public:
     engine::Ref<engine::RectTransform> secondColorFillRoot;
     engine::Ref<engine::RichText> ProgressText;
 
-    float Progress() const { return progress; }
+    float Progress() const { return progress_; }
     // At once; clamped to 0..1.
     void SetProgress(float progressValue);
     // Progress becomes endProgress at once; the second fill grows from startProgress to it with a quadratic
@@ -39,7 +39,7 @@ public:
     void SetProgress(float startProgress, float endProgress, float animationDuration);
     // One value at the end of each animated change; hot.
     rx::Observable<rx::Unit> OnProgressAnimationComplete() const {
-        return progressAnimationCompleteSubject->AsObservable();
+        return progressAnimationCompleteSubject_->AsObservable();
     }
 
 protected:
@@ -48,8 +48,9 @@ protected:
 private:
     void SetFillScale(const engine::Ref<engine::RectTransform>& fill, const char* field, float value) const;
 
-    float progress = 0.0f;
-    std::shared_ptr<rx::Subject<rx::Unit>> progressAnimationCompleteSubject = std::make_shared<rx::Subject<rx::Unit>>();
+    float progress_ = 0.0f;
+    std::shared_ptr<rx::Subject<rx::Unit>> progressAnimationCompleteSubject_ =
+        std::make_shared<rx::Subject<rx::Unit>>();
 };
 
 // A single bar with a message and a percentage.
@@ -69,8 +70,8 @@ protected:
     void RemapReferences(const engine::ReferenceMap& map) override;
 
 private:
-    DI_INJECT(localizationManager)
-    std::shared_ptr<data::ILocalizationManager> localizationManager;
+    DI_INJECT(localizationManager_)
+    std::shared_ptr<data::ILocalizationManager> localizationManager_;
 };
 
 // An on/off switch: a sliding knob, cross-faded backgrounds and translated labels.
@@ -98,8 +99,8 @@ public:
     float buttonSize = 0.0f;
     float mainSize = 0.0f;
 
-    bool CurrentState() const { return currentState; }
-    bool IsAnimating() const { return currentSequence.has_value() && currentSequence->IsActive(); }
+    bool CurrentState() const { return currentState_; }
+    bool IsAnimating() const { return currentSequence_.has_value() && currentSequence_->IsActive(); }
 
     // Animated while the switch is shown; otherwise only remembered, and shown at once when it is enabled.
     void SetNewStatus(bool enable);
@@ -119,10 +120,10 @@ private:
     void WriteLabel(bool on, float alpha);
     void KillRunningSequence();
 
-    DI_INJECT(localizationManager)
-    std::shared_ptr<data::ILocalizationManager> localizationManager;
-    bool currentState = false;
-    std::optional<tween::Sequence> currentSequence;
+    DI_INJECT(localizationManager_)
+    std::shared_ptr<data::ILocalizationManager> localizationManager_;
+    bool currentState_ = false;
+    std::optional<tween::Sequence> currentSequence_;
 };
 
 }  // namespace ui

@@ -3,7 +3,7 @@
 namespace ui {
 
 engine::Rect SafeAreaProviderController::SafeArea() const {
-    return screen.SafeArea();
+    return screen_.SafeArea();
 }
 
 // Nothing to start: every read goes to the screen.

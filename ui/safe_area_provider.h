@@ -18,7 +18,7 @@ protected:
     void InitializeController() override;
 
 private:
-    framework::ScreenSafeAreaProvider screen;
+    framework::ScreenSafeAreaProvider screen_;
 };
 
 }  // namespace ui

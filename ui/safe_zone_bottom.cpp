@@ -20,12 +20,12 @@ bool Divide(float numerator, float denominator, float& result) {
 }  // namespace
 
 void SafeZoneBottom::Awake() {
-    rootCanvas = framework::FindRootCanvas(*this);
-    if (!rootCanvas)
+    rootCanvas_ = framework::FindRootCanvas(*this);
+    if (!rootCanvas_)
         throw framework::MissingSceneReferenceException("SafeZoneBottom", OwnerName(*this), "rootCanvas");
     if (ownSafeAreaProvider)
-        safeAreaProvider = std::make_shared<SafeAreaProviderController>();
-    if (!safeAreaProvider)
+        safeAreaProvider_ = std::make_shared<SafeAreaProviderController>();
+    if (!safeAreaProvider_)
         throw framework::MissingSceneReferenceException("SafeZoneBottom", OwnerName(*this), "safeAreaProvider");
     RequireSceneReference(rectTransform, *this, "SafeZoneBottom", "rectTransform");
 }
@@ -34,22 +34,22 @@ void SafeZoneBottom::Start() {
     const auto scaler = canvasScaler.Lock();
     if (!scaler)
         return;
-    originalReferenceResolution = scaler->ReferenceResolution();
+    originalReferenceResolution_ = scaler->ReferenceResolution();
     // The variant with its own provider is never injected, so it has no banner stream to follow.
     if (ownSafeAreaProvider)
         return;
-    if (!bannerVisibilityStream)
+    if (!bannerVisibilityStream_)
         throw framework::MissingSceneReferenceException("SafeZoneBottom", OwnerName(*this), "bannerVisibilityStream");
     // For the life of the object, not only of the component.
-    engine::AddTo(framework::FollowBanner(bannerVisibilityStream, bannerIsVisible, lastSafeArea), Owner());
+    engine::AddTo(framework::FollowBanner(bannerVisibilityStream_, bannerIsVisible_, lastSafeArea_), Owner());
 }
 
 void SafeZoneBottom::Update() {
-    if (!safeAreaProvider)
+    if (!safeAreaProvider_)
         return;
-    const engine::Rect area = safeAreaProvider->SafeArea();
-    framework::FitSafeAreaMask(rectMask2D, rootCanvas, area);
-    if (framework::TakeNewSafeArea(area, lastSafeArea))
+    const engine::Rect area = safeAreaProvider_->SafeArea();
+    framework::FitSafeAreaMask(rectMask2D, rootCanvas_, area);
+    if (framework::TakeNewSafeArea(area, lastSafeArea_))
         ApplySafeArea(area);
 }
 
@@ -63,19 +63,19 @@ void SafeZoneBottom::ApplySafeArea(const engine::Rect& area) {
     if (const auto scaler = canvasScaler.Lock()) {
         // The unsafe height is taken off twice, which leaves the authored layout room at both ends.
         glm::vec2 resolution = scaler->ReferenceResolution();
-        Divide(originalReferenceResolution.x * width, area.width, resolution.x);
-        Divide(originalReferenceResolution.y * height, area.height - (height - area.height), resolution.y);
+        Divide(originalReferenceResolution_.x * width, area.width, resolution.x);
+        Divide(originalReferenceResolution_.y * height, area.height - (height - area.height), resolution.y);
         scaler->SetReferenceResolution(resolution);
     }
 
-    framework::ApplyBannerAllowance(*rect, bannerIsVisible);
+    framework::ApplyBannerAllowance(*rect, bannerIsVisible_);
 }
 
 void SafeZoneBottom::RemapReferences(const engine::ReferenceMap& map) {
     map.Remap(rectTransform);
     map.Remap(rectMask2D);
     map.Remap(canvasScaler);
-    map.Remap(rootCanvas);
+    map.Remap(rootCanvas_);
 }
 
 }  // namespace ui

@@ -35,10 +35,10 @@ public:
     // Set in the scene: the component reads the screen's safe area itself and takes no banner signal.
     bool ownSafeAreaProvider = false;
 
-    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas.Lock(); }
-    const engine::Rect& LastSafeArea() const { return lastSafeArea; }
-    glm::vec2 OriginalReferenceResolution() const { return originalReferenceResolution; }
-    bool BannerIsVisible() const { return bannerIsVisible; }
+    std::shared_ptr<engine::Canvas> RootCanvas() const { return rootCanvas_.Lock(); }
+    const engine::Rect& LastSafeArea() const { return lastSafeArea_; }
+    glm::vec2 OriginalReferenceResolution() const { return originalReferenceResolution_; }
+    bool BannerIsVisible() const { return bannerIsVisible_; }
 
 protected:
     void Awake() override;
@@ -49,13 +49,13 @@ protected:
 private:
     void ApplySafeArea(const engine::Rect& area);
 
-    DI_INJECT(di::Optional(safeAreaProvider), di::Optional(bannerVisibilityStream))
-    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider;
-    engine::Ref<engine::Canvas> rootCanvas;
-    engine::Rect lastSafeArea;
-    glm::vec2 originalReferenceResolution = glm::vec2(0.0f);
-    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream;
-    bool bannerIsVisible = false;
+    DI_INJECT(di::Optional(safeAreaProvider_), di::Optional(bannerVisibilityStream_))
+    std::shared_ptr<framework::ISafeAreaProvider> safeAreaProvider_;
+    engine::Ref<engine::Canvas> rootCanvas_;
+    engine::Rect lastSafeArea_;
+    glm::vec2 originalReferenceResolution_ = glm::vec2(0.0f);
+    std::shared_ptr<framework::IBannerVisibilityStream> bannerVisibilityStream_;
+    bool bannerIsVisible_ = false;
 };
 
 }  // namespace ui

@@ -44,7 +44,7 @@ SoftCurrencyIcon::SoftCurrencyIcon(const SoftCurrencyIcon& other)
       Icon(other.Icon),
       Shiny(other.Shiny),
       dustParticleSystem(other.dustParticleSystem),
-      baseScale(other.baseScale) {}
+      baseScale_(other.baseScale_) {}
 
 std::mt19937& SoftCurrencyIcon::DelayRandom() {
     static std::mt19937 random(
@@ -59,19 +59,19 @@ void SoftCurrencyIcon::OnEnable() {
 }
 
 void SoftCurrencyIcon::Start() {
-    baseScale = RequireSceneReference(Icon, *this, "SoftCurrencyIcon", "Icon")->GetTransform().LocalScale();
+    baseScale_ = RequireSceneReference(Icon, *this, "SoftCurrencyIcon", "Icon")->GetTransform().LocalScale();
 }
 
 void SoftCurrencyIcon::OnDisable() {
     if (IsShaking())
-        shakeSequence->Kill(true);
-    shakeSequence.reset();
+        shakeSequence_->Kill(true);
+    shakeSequence_.reset();
 }
 
 void SoftCurrencyIcon::Shake() {
     if (IsShaking())
-        shakeSequence->Kill(true);
-    shakeSequence = AnimationHelper::ShakeTransform(GetTransform(), 0.5f, 1.0f, 5.0f);
+        shakeSequence_->Kill(true);
+    shakeSequence_ = AnimationHelper::ShakeTransform(GetTransform(), 0.5f, 1.0f, 5.0f);
 }
 
 void SoftCurrencyIcon::PlayDustAnimation() {
@@ -81,11 +81,11 @@ void SoftCurrencyIcon::PlayDustAnimation() {
 void SoftCurrencyIcon::Bounce(float multiplier, float duration) {
     const auto icon = RequireSceneReference(Icon, *this, "SoftCurrencyIcon", "Icon");
     engine::Transform& transform = icon->GetTransform();
-    transform.SetLocalScale(baseScale);
+    transform.SetLocalScale(baseScale_);
     if (IsBouncing())
-        currentBounce->Kill(true);
-    currentBounce = tween::PunchScale(engine::Ref<engine::Transform>(transform), baseScale * (multiplier - 1.0f),
-                                      duration, 10, 1.0f);
+        currentBounce_->Kill(true);
+    currentBounce_ = tween::PunchScale(engine::Ref<engine::Transform>(transform), baseScale_ * (multiplier - 1.0f),
+                                       duration, 10, 1.0f);
 }
 
 void SoftCurrencyIcon::RemapReferences(const engine::ReferenceMap& map) {
@@ -140,14 +140,14 @@ tween::Sequence AnimationHelper::ShakeAndPunchTransform(engine::Transform& trans
 
 SoftCurrencyIncrementAnimatorScript::SoftCurrencyIncrementAnimatorScript(
     std::shared_ptr<SoftCurrencyIcon::Pool> iconPool)
-    : iconPool(std::move(iconPool)) {}
+    : iconPool_(std::move(iconPool)) {}
 
 glm::vec3 SoftCurrencyIncrementAnimatorScript::ProjectedPoint(const SoftCurrencyIcon& icon,
                                                               const engine::Camera* camera) const {
     const auto image = RequireSceneReference(icon.Icon, icon, "SoftCurrencyIcon", "Icon");
     const glm::vec2 screen = engine::RectTransformUtility::WorldToScreenPoint(camera, image->GetTransform().Position());
-    const auto world = engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(image->GetRectTransform(),
-                                                                                        screen, ForegroundCamera.get());
+    const auto world = engine::RectTransformUtility::ScreenPointToWorldPointInRectangle(
+        image->GetRectTransform(), screen, ForegroundCamera_.get());
     // A ray that misses the plane gives the origin, as the engine's own conversion does.
     return world.value_or(glm::vec3(0.0f));
 }
@@ -183,7 +183,7 @@ tween::Sequence SoftCurrencyIncrementAnimatorScript::Fly(
 
     // The icons this flight still holds; whatever ends the flight gives them back.
     auto held = std::make_shared<std::vector<std::shared_ptr<SoftCurrencyIcon>>>();
-    const std::weak_ptr<SoftCurrencyIcon::Pool> pool = iconPool;
+    const std::weak_ptr<SoftCurrencyIcon::Pool> pool = iconPool_;
     const auto giveBack = [held, pool](const std::shared_ptr<SoftCurrencyIcon>& icon) {
         const auto found = std::find(held->begin(), held->end(), icon);
         if (found == held->end())
@@ -197,10 +197,10 @@ tween::Sequence SoftCurrencyIncrementAnimatorScript::Fly(
         for (const auto& icon : icons)
             giveBack(icon);
     };
-    const auto subject = incrementSoftCurrencyAnimationSubject;
+    const auto subject = incrementSoftCurrencyAnimationSubject_;
 
     for (int i = 0; i < numberOfIcon; ++i) {
-        const auto icon = iconPool->Spawn();
+        const auto icon = iconPool_->Spawn();
         held->push_back(icon);
         engine::Transform& transform = icon->GetTransform();
         transform.SetPosition(start);

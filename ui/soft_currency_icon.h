@@ -38,8 +38,8 @@ public:
     ShinyEffect() = default;
     ShinyEffect(const ShinyEffect&) = default;
 
-    float InitialPlayDelay() const { return initialPlayDelay; }
-    void SetInitialPlayDelay(float seconds) { initialPlayDelay = seconds; }
+    float InitialPlayDelay() const { return initialPlayDelay_; }
+    void SetInitialPlayDelay(float seconds) { initialPlayDelay_ = seconds; }
 
     // Starts the shine.
     void Play() { playing_ = true; }
@@ -52,7 +52,7 @@ public:
     float EffectFactor() const { return effectFactor_; }
 
 private:
-    float initialPlayDelay = 0.0f;
+    float initialPlayDelay_ = 0.0f;
     bool playing_ = false;
     float effectFactor_ = 1.0f;
 };
@@ -84,9 +84,9 @@ public:
     // Restarts from the scale the image had when the icon started.
     void Bounce(float multiplier, float duration);
 
-    glm::vec3 BaseScale() const { return baseScale; }
-    bool IsShaking() const { return shakeSequence.has_value() && shakeSequence->IsActive(); }
-    bool IsBouncing() const { return currentBounce.has_value() && currentBounce->IsActive(); }
+    glm::vec3 BaseScale() const { return baseScale_; }
+    bool IsShaking() const { return shakeSequence_.has_value() && shakeSequence_->IsActive(); }
+    bool IsBouncing() const { return currentBounce_.has_value() && currentBounce_->IsActive(); }
 
 protected:
     void OnEnable() override;
@@ -98,9 +98,9 @@ private:
     // Shared by every icon so that they do not shine in step.
     static std::mt19937& DelayRandom();
 
-    std::optional<tween::Sequence> shakeSequence;
-    glm::vec3 baseScale = glm::vec3(1.0f);
-    std::optional<tween::Tweener<glm::vec3>> currentBounce;
+    std::optional<tween::Sequence> shakeSequence_;
+    glm::vec3 baseScale_ = glm::vec3(1.0f);
+    std::optional<tween::Tweener<glm::vec3>> currentBounce_;
 };
 
 // The two shake tweens of the icons.
@@ -125,7 +125,7 @@ public:
     explicit SoftCurrencyIncrementAnimatorScript(std::shared_ptr<SoftCurrencyIcon::Pool> iconPool);
 
     rx::Subscription Subscribe(rx::ObserverPtr<IncrementSoftCurrencySignal> observer) override {
-        return incrementSoftCurrencyAnimationSubject->Subscribe(std::move(observer));
+        return incrementSoftCurrencyAnimationSubject_->Subscribe(std::move(observer));
     }
 
     // The flight, not yet played: the caller plays it or nests it. Each icon flies for
@@ -141,7 +141,7 @@ public:
                                   const tween::AnimationCurve& moveXAnimationCurve);
 
     // Tests and scenes built without the container.
-    void SetForegroundCamera(const std::shared_ptr<engine::Camera>& camera) { ForegroundCamera = camera; }
+    void SetForegroundCamera(const std::shared_ptr<engine::Camera>& camera) { ForegroundCamera_ = camera; }
 
 private:
     tween::Sequence Fly(int numberOfIcon, float totalDuration, float delayBetweenItemsLaunch,
@@ -150,11 +150,11 @@ private:
                         const tween::AnimationCurve* moveXAnimationCurve);
     glm::vec3 ProjectedPoint(const SoftCurrencyIcon& icon, const engine::Camera* camera) const;
 
-    std::shared_ptr<SoftCurrencyIcon::Pool> iconPool;
-    DI_INJECT(di::WithId(ForegroundCamera, "Foreground/Camera"))
-    std::shared_ptr<engine::Camera> ForegroundCamera;
+    std::shared_ptr<SoftCurrencyIcon::Pool> iconPool_;
+    DI_INJECT(di::WithId(ForegroundCamera_, "Foreground/Camera"))
+    std::shared_ptr<engine::Camera> ForegroundCamera_;
     // Shared with the flights, which may outlive this object.
-    std::shared_ptr<rx::Subject<IncrementSoftCurrencySignal>> incrementSoftCurrencyAnimationSubject =
+    std::shared_ptr<rx::Subject<IncrementSoftCurrencySignal>> incrementSoftCurrencyAnimationSubject_ =
         std::make_shared<rx::Subject<IncrementSoftCurrencySignal>>();
 };
 

@@ -7,9 +7,9 @@ namespace data {
 AudioExposer::AudioExposer(const AudioExposer& other)
     : engine::Behaviour(other),
       AudioMixer(other.AudioMixer),
-      musicSource(other.musicSource),
-      soundEffectEnabled(other.soundEffectEnabled),
-      musicEnabled(other.musicEnabled) {}
+      musicSource_(other.musicSource_),
+      soundEffectEnabled_(other.soundEffectEnabled_),
+      musicEnabled_(other.musicEnabled_) {}
 
 std::shared_ptr<engine::AudioMixer> AudioExposer::RequireMixer() const {
     if (AudioMixer == nullptr)
@@ -19,16 +19,16 @@ std::shared_ptr<engine::AudioMixer> AudioExposer::RequireMixer() const {
 
 void AudioExposer::SetSoundEffectEnabled(bool enabled) {
     const auto mixer = RequireMixer();
-    soundEffectEnabled = enabled;
+    soundEffectEnabled_ = enabled;
     mixer->SetFloat(SoundEffectVolume, enabled ? EnabledVolume : DisabledVolume);
 }
 
 void AudioExposer::SetMusicEnabled(bool enabled) {
     // The fade holds the mixer, not this component: it may outlive the component.
     const auto mixer = RequireMixer();
-    musicEnabled = enabled;
-    if (musicTween.IsActive())
-        musicTween.Kill();
+    musicEnabled_ = enabled;
+    if (musicTween_.IsActive())
+        musicTween_.Kill();
 
     auto fadeTo = [mixer](float volume) {
         return tween::To([mixer] { return mixer->GetFloat(MusicVolume).value_or(0.0f); },
@@ -36,14 +36,14 @@ void AudioExposer::SetMusicEnabled(bool enabled) {
     };
 
     if (enabled) {
-        if (!musicSource->Enabled())
-            musicSource->SetEnabled(true);
-        if (!musicSource->IsPlaying())
-            musicSource->Play();
-        musicTween = fadeTo(EnabledVolume);
+        if (!musicSource_->Enabled())
+            musicSource_->SetEnabled(true);
+        if (!musicSource_->IsPlaying())
+            musicSource_->Play();
+        musicTween_ = fadeTo(EnabledVolume);
     } else {
-        std::weak_ptr<engine::AudioSource> source = musicSource;
-        musicTween = fadeTo(DisabledVolume).OnComplete([source] {
+        std::weak_ptr<engine::AudioSource> source = musicSource_;
+        musicTween_ = fadeTo(DisabledVolume).OnComplete([source] {
             if (auto alive = source.lock())
                 alive->Stop();
         });

@@ -28,10 +28,10 @@ public:
     AudioExposer(const AudioExposer& other);
 
     // The last value set.
-    bool SoundEffectEnabled() const { return soundEffectEnabled; }
+    bool SoundEffectEnabled() const { return soundEffectEnabled_; }
     void SetSoundEffectEnabled(bool enabled);
     // The last value set. Each new value kills the running fade where it stands (without its completion).
-    bool MusicEnabled() const { return musicEnabled; }
+    bool MusicEnabled() const { return musicEnabled_; }
     void SetMusicEnabled(bool enabled);
 
 private:
@@ -41,12 +41,12 @@ private:
     // NullReferenceException when the scene set none.
     std::shared_ptr<engine::AudioMixer> RequireMixer() const;
 
-    DI_INJECT(di::WithId(musicSource, "Game/MainMusicAudioSource"))
-    std::shared_ptr<engine::AudioSource> musicSource;
-    bool soundEffectEnabled = false;
-    bool musicEnabled = false;
+    DI_INJECT(di::WithId(musicSource_, "Game/MainMusicAudioSource"))
+    std::shared_ptr<engine::AudioSource> musicSource_;
+    bool soundEffectEnabled_ = false;
+    bool musicEnabled_ = false;
     // The running music fade; an empty handle or an ended tween when there is none.
-    tween::Tweener<float> musicTween;
+    tween::Tweener<float> musicTween_;
 };
 
 }  // namespace data

@@ -13,14 +13,14 @@ UserPreferencesDisabledIconsController::~UserPreferencesDisabledIconsController(
 }
 
 void UserPreferencesDisabledIconsController::InitializeController() {
-    Disposable->Add(rx::From(vibrationsToggledStream).Subscribe([this](const VibrationsToggled& vibrations) {
-        Show(vibrationTween, optionsMenuVibrationsFront, *pauseMenuVibrationsDisabledIcon, vibrations.Toggled);
+    Disposable->Add(rx::From(vibrationsToggledStream_).Subscribe([this](const VibrationsToggled& vibrations) {
+        Show(vibrationTween_, optionsMenuVibrationsFront_, *pauseMenuVibrationsDisabledIcon_, vibrations.Toggled);
     }));
-    Disposable->Add(rx::From(musicToggledStream).Subscribe([this](const MusicToggled& music) {
-        Show(musicTween, optionsMenuMusicFront, *pauseMenuMusicDisabledIcon, music.Toggled);
+    Disposable->Add(rx::From(musicToggledStream_).Subscribe([this](const MusicToggled& music) {
+        Show(musicTween_, optionsMenuMusicFront_, *pauseMenuMusicDisabledIcon_, music.Toggled);
     }));
-    Disposable->Add(rx::From(soundEffectsToggledStream).Subscribe([this](const SoundEffectsToggled& soundEffects) {
-        Show(soundTween, optionsMenuSoundEffectsFront, *pauseMenuSoundEffectsDisabledIcon, soundEffects.Toggled);
+    Disposable->Add(rx::From(soundEffectsToggledStream_).Subscribe([this](const SoundEffectsToggled& soundEffects) {
+        Show(soundTween_, optionsMenuSoundEffectsFront_, *pauseMenuSoundEffectsDisabledIcon_, soundEffects.Toggled);
     }));
     Disposable->Add(rx::Disposable::Create([this] { KillFades(); }));
 }
@@ -38,7 +38,7 @@ void UserPreferencesDisabledIconsController::Show(framework::Optional<tween::Seq
 }
 
 void UserPreferencesDisabledIconsController::KillFades() {
-    for (auto* fade : {&vibrationTween, &musicTween, &soundTween}) {
+    for (auto* fade : {&vibrationTween_, &musicTween_, &soundTween_}) {
         if (fade->HasValue)
             fade->Value.Kill();
     }

@@ -35,27 +35,27 @@ private:
                      engine::SceneObject& disabledIcon, bool toggled);
     void KillFades();
 
-    DI_INJECT(di::WithId(optionsMenuVibrationsFront, "OptionsMenu/VibrationsFront"),
-              di::WithId(optionsMenuMusicFront, "OptionsMenu/MusicFront"),
-              di::WithId(optionsMenuSoundEffectsFront, "OptionsMenu/SoundEffectsFront"),
-              di::WithId(pauseMenuVibrationsDisabledIcon, "PauseMenu/VibrationsDisabledIcon"),
-              di::WithId(pauseMenuMusicDisabledIcon, "PauseMenu/MusicDisabledIcon"),
-              di::WithId(pauseMenuSoundEffectsDisabledIcon, "PauseMenu/SoundEffectsDisabledIcon"),
-              vibrationsToggledStream, musicToggledStream, soundEffectsToggledStream)
-    std::shared_ptr<engine::CanvasGroup> optionsMenuVibrationsFront;
-    std::shared_ptr<engine::CanvasGroup> optionsMenuMusicFront;
-    std::shared_ptr<engine::CanvasGroup> optionsMenuSoundEffectsFront;
-    std::shared_ptr<engine::SceneObject> pauseMenuVibrationsDisabledIcon;
-    std::shared_ptr<engine::SceneObject> pauseMenuMusicDisabledIcon;
-    std::shared_ptr<engine::SceneObject> pauseMenuSoundEffectsDisabledIcon;
-    std::shared_ptr<rx::IObservable<VibrationsToggled>> vibrationsToggledStream;
-    std::shared_ptr<rx::IObservable<MusicToggled>> musicToggledStream;
-    std::shared_ptr<rx::IObservable<SoundEffectsToggled>> soundEffectsToggledStream;
+    DI_INJECT(di::WithId(optionsMenuVibrationsFront_, "OptionsMenu/VibrationsFront"),
+              di::WithId(optionsMenuMusicFront_, "OptionsMenu/MusicFront"),
+              di::WithId(optionsMenuSoundEffectsFront_, "OptionsMenu/SoundEffectsFront"),
+              di::WithId(pauseMenuVibrationsDisabledIcon_, "PauseMenu/VibrationsDisabledIcon"),
+              di::WithId(pauseMenuMusicDisabledIcon_, "PauseMenu/MusicDisabledIcon"),
+              di::WithId(pauseMenuSoundEffectsDisabledIcon_, "PauseMenu/SoundEffectsDisabledIcon"),
+              vibrationsToggledStream_, musicToggledStream_, soundEffectsToggledStream_)
+    std::shared_ptr<engine::CanvasGroup> optionsMenuVibrationsFront_;
+    std::shared_ptr<engine::CanvasGroup> optionsMenuMusicFront_;
+    std::shared_ptr<engine::CanvasGroup> optionsMenuSoundEffectsFront_;
+    std::shared_ptr<engine::SceneObject> pauseMenuVibrationsDisabledIcon_;
+    std::shared_ptr<engine::SceneObject> pauseMenuMusicDisabledIcon_;
+    std::shared_ptr<engine::SceneObject> pauseMenuSoundEffectsDisabledIcon_;
+    std::shared_ptr<rx::IObservable<VibrationsToggled>> vibrationsToggledStream_;
+    std::shared_ptr<rx::IObservable<MusicToggled>> musicToggledStream_;
+    std::shared_ptr<rx::IObservable<SoundEffectsToggled>> soundEffectsToggledStream_;
 
     // The fade running for each switch; emptied when it ends or is killed.
-    framework::Optional<tween::Sequence> vibrationTween;
-    framework::Optional<tween::Sequence> musicTween;
-    framework::Optional<tween::Sequence> soundTween;
+    framework::Optional<tween::Sequence> vibrationTween_;
+    framework::Optional<tween::Sequence> musicTween_;
+    framework::Optional<tween::Sequence> soundTween_;
 };
 
 }  // namespace data

@@ -25,18 +25,18 @@ public:
     using Configuration = std::shared_ptr<IGameConfiguration<TLevelConfigData, TCategoryConfigData>>;
 
     rx::Subscription Subscribe(rx::ObserverPtr<gameplay::GameConfigurationInitializedInfo> observer) override {
-        return gameConfigurationInitialized.Subscribe(std::move(observer));
+        return gameConfigurationInitialized_.Subscribe(std::move(observer));
     }
 
 protected:
     void InitializeController() override {
-        Disposable->Add(rx::From(wantToInitializeGameConfiguration)
+        Disposable->Add(rx::From(wantToInitializeGameConfiguration_)
                             .Subscribe([this](const gameplay::WantToInitializeGameConfigurationInfo&) {
                                 // Kept until the container ends, as every request's answer is.
-                                Disposable->Add(rx::From(gameConfigurationStream)
+                                Disposable->Add(rx::From(gameConfigurationStream_)
                                                     .Subscribe(
                                                         [this](const Configuration&) {
-                                                            gameConfigurationInitialized.OnNext(
+                                                            gameConfigurationInitialized_.OnNext(
                                                                 gameplay::GameConfigurationInitializedInfo{});
                                                         },
                                                         [](std::exception_ptr) {}, [] {}));
@@ -44,11 +44,12 @@ protected:
     }
 
 private:
-    DI_INJECT(wantToInitializeGameConfiguration, gameConfigurationStream)
-    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeGameConfigurationInfo>> wantToInitializeGameConfiguration;
-    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream;
+    DI_INJECT(wantToInitializeGameConfiguration_, gameConfigurationStream_)
+    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeGameConfigurationInfo>>
+        wantToInitializeGameConfiguration_;
+    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream_;
     // Replays every answer to later subscribers.
-    rx::ReplaySubject<gameplay::GameConfigurationInitializedInfo> gameConfigurationInitialized;
+    rx::ReplaySubject<gameplay::GameConfigurationInitializedInfo> gameConfigurationInitialized_;
 };
 
 // Holds the current catalogue: none until the catalogue is read, then the catalogue.
@@ -59,24 +60,24 @@ public:
     using Configuration = std::shared_ptr<IGameConfiguration<TLevelConfigData, TCategoryConfigData>>;
 
     std::shared_ptr<rx::IReadOnlyReactiveProperty<Current>> CurrentGameConfiguration() const {
-        return currentGameConfiguration.AsReadOnly();
+        return currentGameConfiguration_.AsReadOnly();
     }
 
 protected:
     void InitializeController() override {
-        Disposable->Add(rx::From(gameConfigurationStream)
+        Disposable->Add(rx::From(gameConfigurationStream_)
                             .Subscribe(
                                 [this](const Configuration& configuration) {
-                                    currentGameConfiguration.SetValue(Current{configuration});
+                                    currentGameConfiguration_.SetValue(Current{configuration});
                                 },
                                 // No catalogue: the property keeps none; the stream reports why.
                                 [](std::exception_ptr) {}, [] {}));
     }
 
 private:
-    DI_INJECT(gameConfigurationStream)
-    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream;
-    rx::ReactiveProperty<Current> currentGameConfiguration{Current{}};
+    DI_INJECT(gameConfigurationStream_)
+    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream_;
+    rx::ReactiveProperty<Current> currentGameConfiguration_{Current{}};
 };
 
 }  // namespace data

@@ -48,7 +48,7 @@ public:
 protected:
     rx::Observable<Configuration> Describe() override {
         const std::string url = engine::Paths::Join(engine::Paths::ReadOnlyAssetsFolder(), kGameConfigurationFileName);
-        return wwwService->Get(url)
+        return wwwService_->Get(url)
             .Catch([url](std::exception_ptr error) {
                 return rx::Throw<std::string>(GameConfigurationFetchError(error, url));
             })
@@ -58,8 +58,8 @@ protected:
     }
 
 private:
-    DI_INJECT(wwwService)
-    std::shared_ptr<framework::IObservableWWWService> wwwService;
+    DI_INJECT(wwwService_)
+    std::shared_ptr<framework::IObservableWWWService> wwwService_;
 };
 
 }  // namespace data

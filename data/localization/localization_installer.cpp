@@ -19,18 +19,18 @@ void LocalizationInstaller::InstallBindings() {
 }
 
 LocalizationInstallerFromFile::LocalizationInstallerFromFile(std::shared_ptr<TextAsset> localizationFile)
-    : localizationFile(std::move(localizationFile)) {
-    if (!this->localizationFile)
+    : localizationFile_(std::move(localizationFile)) {
+    if (!this->localizationFile_)
         throw framework::ArgumentNullException("localizationFile");
 }
 
 LocalizationInstallerFromFile::LocalizationInstallerFromFile(std::string_view relativePath)
-    : localizationFile(TextAsset::Load(relativePath)) {}
+    : localizationFile_(TextAsset::Load(relativePath)) {}
 
 void LocalizationInstallerFromFile::InstallBindings() {
     di::Container& container = GetContainer();
     container.Bind<TextAsset>()
-        .FromInstance(localizationFile)
+        .FromInstance(localizationFile_)
         .WithId(std::string(LocalizationManagerInitializeController::TextAssetId));
     container.Install<LocalizationInstaller>();
 }

@@ -28,12 +28,12 @@ public:
     // start-up step, which then does not answer.
     explicit LocalizationInstallerFromFile(std::string_view relativePath = DefaultAssetPath);
 
-    const std::shared_ptr<TextAsset>& LocalizationFile() const { return localizationFile; }
+    const std::shared_ptr<TextAsset>& LocalizationFile() const { return localizationFile_; }
 
     void InstallBindings() override;
 
 private:
-    std::shared_ptr<TextAsset> localizationFile;
+    std::shared_ptr<TextAsset> localizationFile_;
 };
 
 }  // namespace data

@@ -171,7 +171,7 @@ struct LocalizationManager::Formatters {
     icu::DecimalFormat& For(const std::string& culture, const std::string& pattern);
 };
 
-LocalizationManager::LocalizationManager() : formatters(std::make_unique<Formatters>()) {}
+LocalizationManager::LocalizationManager() : formatters_(std::make_unique<Formatters>()) {}
 LocalizationManager::~LocalizationManager() = default;
 
 std::string LocalizationManager::DefaultLang() const {
@@ -179,7 +179,7 @@ std::string LocalizationManager::DefaultLang() const {
 }
 
 bool LocalizationManager::LanguageIsEnglish() const {
-    return currentLang == EnglishCode;
+    return currentLang_ == EnglishCode;
 }
 
 // --- Numbers ---------------------------------------------------------------------------------------------------
@@ -189,7 +189,7 @@ const std::string& LocalizationManager::PatternFor(int decimals, bool hideZeros)
         throw framework::ArgumentOutOfRangeException(
             "decimals", fmt::format("A number is written with 0 to {} decimal digits, not {}.", MaxDecimals, decimals));
     }
-    auto& cache = hideZeros ? hideZerosPatterns : numberPatterns;
+    auto& cache = hideZeros ? hideZerosPatterns_ : numberPatterns_;
     auto found = cache.find(decimals);
     if (found == cache.end()) {
         std::string pattern = hideZeros ? "#,##0." + std::string(static_cast<std::size_t>(decimals), '#')
@@ -224,7 +224,7 @@ icu::DecimalFormat& LocalizationManager::Formatters::For(const std::string& cult
 }
 
 std::string LocalizationManager::FormatWithPattern(double number, const std::string& pattern) const {
-    icu::DecimalFormat& formatter = formatters->For(CultureOfLanguage(currentLang), pattern);
+    icu::DecimalFormat& formatter = formatters_->For(CultureOfLanguage(currentLang_), pattern);
     icu::UnicodeString out;
     if (!std::isfinite(number)) {
         // The culture's own infinity and not-a-number symbols.
@@ -280,7 +280,7 @@ std::string LocalizationManager::GetNumberStringBigUnitsFormat(double number, in
 // --- Table -----------------------------------------------------------------------------------------------------
 
 void LocalizationManager::LoadFromString(const std::string& text) {
-    trad.clear();
+    trad_.clear();
     CsvReader reader(text);
     const CsvRecord& header = reader.Header();
 
@@ -288,7 +288,7 @@ void LocalizationManager::LoadFromString(const std::string& text) {
     std::vector<Dictionary*> columns;
     for (std::size_t column = 1; column < header.Fields.size(); ++column) {
         const std::string& code = header.Fields[column];
-        auto [entry, added] = trad.try_emplace(code);
+        auto [entry, added] = trad_.try_emplace(code);
         if (!added) {
             throw framework::ArgumentException(
                 fmt::format("line {}: the language code \"{}\" appears twice in the header row", header.Line, code));
@@ -309,29 +309,29 @@ void LocalizationManager::LoadFromString(const std::string& text) {
 }
 
 void LocalizationManager::ResetTrad() {
-    trad.clear();
+    trad_.clear();
 }
 
 void LocalizationManager::SetLanguage(const std::string& lang) {
-    currentLang = lang;
+    currentLang_ = lang;
 }
 
 void LocalizationManager::SetVersion(const std::string& version) {
-    currentVersion = version;
+    currentVersion_ = version;
 }
 
 // --- Texts -----------------------------------------------------------------------------------------------------
 
 std::string LocalizationManager::Get(const std::string& key, const std::string& fallback) const {
-    const auto language = trad.find(currentLang);
-    if (language == trad.end()) {
+    const auto language = trad_.find(currentLang_);
+    if (language == trad_.end()) {
         engine::Log::Error(
-            fmt::format("Language \"{}\" not found in trad dictionnary - {}", currentLang, currentVersion));
+            fmt::format("Language \"{}\" not found in trad dictionnary - {}", currentLang_, currentVersion_));
     } else {
         const auto text = language->second.find(key);
         if (text != language->second.end())
             return text->second;
-        engine::Log::Error(fmt::format("Key \"{}\" not found in trad dictionnary - {}", key, currentVersion));
+        engine::Log::Error(fmt::format("Key \"{}\" not found in trad dictionnary - {}", key, currentVersion_));
     }
     return fallback.empty() ? key : fallback;
 }
@@ -347,7 +347,7 @@ std::string LocalizationManager::Get(const std::string& key, const std::string& 
         return FormatComposite(text, parameters);
     } catch (const framework::FormatException& error) {
         // A translation that does not fit its parameters is shown as it is written rather than not at all.
-        engine::Log::Error(fmt::format("Key \"{}\" cannot be formatted: {} - {}", key, error.what(), currentVersion));
+        engine::Log::Error(fmt::format("Key \"{}\" cannot be formatted: {} - {}", key, error.what(), currentVersion_));
         return text;
     }
 }
@@ -359,10 +359,10 @@ std::string LocalizationManager::GetWithOrWithoutSuffix(const std::string& key, 
 std::string LocalizationManager::GetWithOrWithoutSuffix(const std::string& key, const std::string& suffix,
                                                         const std::string& fallback) const {
     const std::string candidate = key + "_" + suffix;
-    const auto language = trad.find(currentLang);
-    if (language == trad.end()) {
+    const auto language = trad_.find(currentLang_);
+    if (language == trad_.end()) {
         throw framework::KeyNotFoundException(
-            currentLang, fmt::format("The given key '{}' was not present in the dictionary.", currentLang));
+            currentLang_, fmt::format("The given key '{}' was not present in the dictionary.", currentLang_));
     }
     if (const auto text = language->second.find(candidate); text != language->second.end())
         return text->second;
@@ -370,7 +370,7 @@ std::string LocalizationManager::GetWithOrWithoutSuffix(const std::string& key, 
         return text->second;
     if (!fallback.empty())
         return fallback;
-    engine::Log::Warning(fmt::format("Key \"{}\" not found in trad dictionnary - {}", candidate, currentVersion));
+    engine::Log::Warning(fmt::format("Key \"{}\" not found in trad dictionnary - {}", candidate, currentVersion_));
     return candidate;
 }
 

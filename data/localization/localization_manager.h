@@ -51,8 +51,8 @@ public:
     void SetVersion(const std::string& version) override;
     void ResetTrad() override;
 
-    const std::string& CurrentLang() const { return currentLang; }
-    const std::string& CurrentVersion() const { return currentVersion; }
+    const std::string& CurrentLang() const { return currentLang_; }
+    const std::string& CurrentVersion() const { return currentVersion_; }
 
 private:
     using Dictionary = std::unordered_map<std::string, std::string>;
@@ -63,14 +63,14 @@ private:
     // `number` written with a pattern of PatternFor in the current language's culture.
     std::string FormatWithPattern(double number, const std::string& pattern) const;
 
-    std::string currentLang;
-    std::string currentVersion;
-    std::unordered_map<std::string, Dictionary> trad;
-    mutable std::map<int, std::string> hideZerosPatterns;
-    mutable std::map<int, std::string> numberPatterns;
+    std::string currentLang_;
+    std::string currentVersion_;
+    std::unordered_map<std::string, Dictionary> trad_;
+    mutable std::map<int, std::string> hideZerosPatterns_;
+    mutable std::map<int, std::string> numberPatterns_;
     // The culture's formatters, one per culture and pattern: making one is far slower than using it.
     struct Formatters;
-    std::unique_ptr<Formatters> formatters;
+    std::unique_ptr<Formatters> formatters_;
 };
 
 }  // namespace data

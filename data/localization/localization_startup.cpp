@@ -11,44 +11,44 @@
 namespace data {
 
 rx::Observable<rx::Unit> LocalizationManagerReadyStream::Describe() {
-    return rx::From(localizationInitialized).Select([](const gameplay::LocalizationInitializedInfo&) {
+    return rx::From(localizationInitialized_).Select([](const gameplay::LocalizationInitializedInfo&) {
         return rx::Unit{};
     });
 }
 
 rx::Subscription LocalizationManagerInitializeController::Subscribe(
     rx::ObserverPtr<gameplay::LocalizationInitializedInfo> observer) {
-    return localizationInitialized.Subscribe(std::move(observer));
+    return localizationInitialized_.Subscribe(std::move(observer));
 }
 
 void LocalizationManagerInitializeController::InitializeController() {
     // Kept until the container ends: a second request reloads the table and answers again.
     Disposable->Add(
-        rx::From(wantToInitializeLocalization).Subscribe([this](const gameplay::WantToInitializeLocalizationInfo&) {
+        rx::From(wantToInitializeLocalization_).Subscribe([this](const gameplay::WantToInitializeLocalizationInfo&) {
             OnWantToInitialize();
         }));
 }
 
 void LocalizationManagerInitializeController::OnWantToInitialize() {
     // A broken table leaves the step unanswered; the chain's request must not fail with it.
-    if (const auto& readError = localizationTextAsset->ReadError()) {
+    if (const auto& readError = localizationTextAsset_->ReadError()) {
         engine::Log::Error(
             fmt::format("LocalizationManagerInitializeController - The localization table \"{}\" "
                         "cannot be read: {}",
-                        localizationTextAsset->Name(), *readError));
+                        localizationTextAsset_->Name(), *readError));
         return;
     }
     try {
-        localizationManager->LoadFromString(localizationTextAsset->Text());
+        localizationManager_->LoadFromString(localizationTextAsset_->Text());
     } catch (const std::exception& error) {
         engine::Log::Error(
             fmt::format("LocalizationManagerInitializeController - The localization table \"{}\" "
                         "cannot be loaded: {}",
-                        localizationTextAsset->Name(), error.what()));
+                        localizationTextAsset_->Name(), error.what()));
         return;
     }
-    localizationManager->SetLanguage(LocalizationHelper::GetDeviceLanguageCode());
-    localizationInitialized.OnNext(gameplay::LocalizationInitializedInfo{});
+    localizationManager_->SetLanguage(LocalizationHelper::GetDeviceLanguageCode());
+    localizationInitialized_.OnNext(gameplay::LocalizationInitializedInfo{});
 }
 
 }  // namespace data

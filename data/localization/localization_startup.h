@@ -30,8 +30,8 @@ protected:
     rx::Observable<rx::Unit> Describe() override;
 
 private:
-    DI_INJECT(localizationInitialized)
-    std::shared_ptr<rx::IObservable<gameplay::LocalizationInitializedInfo>> localizationInitialized;
+    DI_INJECT(localizationInitialized_)
+    std::shared_ptr<rx::IObservable<gameplay::LocalizationInitializedInfo>> localizationInitialized_;
 };
 
 // The first step of the start-up chain: on each request, loads the table asset into the manager, picks the
@@ -54,11 +54,11 @@ protected:
 private:
     void OnWantToInitialize();
 
-    DI_INJECT(wantToInitializeLocalization, di::WithId(localizationTextAsset, TextAssetId), localizationManager)
-    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeLocalizationInfo>> wantToInitializeLocalization;
-    std::shared_ptr<TextAsset> localizationTextAsset;
-    std::shared_ptr<ILocalizationManager> localizationManager;
-    rx::Subject<gameplay::LocalizationInitializedInfo> localizationInitialized;
+    DI_INJECT(wantToInitializeLocalization_, di::WithId(localizationTextAsset_, TextAssetId), localizationManager_)
+    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeLocalizationInfo>> wantToInitializeLocalization_;
+    std::shared_ptr<TextAsset> localizationTextAsset_;
+    std::shared_ptr<ILocalizationManager> localizationManager_;
+    rx::Subject<gameplay::LocalizationInitializedInfo> localizationInitialized_;
 };
 
 }  // namespace data

@@ -10,13 +10,13 @@
 namespace data {
 
 void AbstractTextLocalizationScript::Start() {
-    if (!localizationManager || !localizationManagerReadyStream) {
+    if (!localizationManager_ || !localizationManagerReadyStream_) {
         throw framework::NullReferenceException(di::ShortTypeName(typeid(*this)) + " on '" + Owner().Name() +
                                                 "' has no localization manager: it was not injected");
     }
-    engine::AddTo(rx::From(localizationManagerReadyStream).Subscribe([this](rx::Unit) {
+    engine::AddTo(rx::From(localizationManagerReadyStream_).Subscribe([this](rx::Unit) {
         if (!Key.empty())
-            Text = localizationManager->Get(Key);
+            Text = localizationManager_->Get(Key);
     }),
                   *this);
 }

@@ -30,9 +30,9 @@ protected:
     void Start() override;
 
 private:
-    DI_INJECT(localizationManager, localizationManagerReadyStream)
-    std::shared_ptr<ILocalizationManager> localizationManager;
-    std::shared_ptr<ILocalizationManagerReadyStream> localizationManagerReadyStream;
+    DI_INJECT(localizationManager_, localizationManagerReadyStream_)
+    std::shared_ptr<ILocalizationManager> localizationManager_;
+    std::shared_ptr<ILocalizationManagerReadyStream> localizationManagerReadyStream_;
 };
 
 // On the engine's basic user-interface text.

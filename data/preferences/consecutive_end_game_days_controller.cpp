@@ -31,7 +31,7 @@ void WarnUnreadable() {
 }  // namespace
 
 void ConsecutiveEndGameDaysController::InitializeController() {
-    Disposable->Add(rx::From(endGameTriggerStream).Subscribe([this](rx::Unit) { OnEndGame(); }));
+    Disposable->Add(rx::From(endGameTriggerStream_).Subscribe([this](rx::Unit) { OnEndGame(); }));
 }
 
 DateTime ConsecutiveEndGameDaysController::ReadLastEndGame() {
@@ -60,7 +60,7 @@ void ConsecutiveEndGameDaysController::OnEndGame() {
     if (span < DateTime::TicksPerDay)
         return;
 
-    auto& property = userAccountAndPreferencesController->ConsecutiveEndGameDays();
+    auto& property = userAccountAndPreferencesController_->ConsecutiveEndGameDays();
     const std::int32_t days = property.Value().Days;
     if (span < 2 * DateTime::TicksPerDay) {
         if (days == std::numeric_limits<std::int32_t>::max()) {

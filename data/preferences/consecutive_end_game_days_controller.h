@@ -30,9 +30,9 @@ private:
     // The stored midnight, or the earliest representable date-time when there is none.
     static framework::DateTime ReadLastEndGame();
 
-    DI_INJECT(userAccountAndPreferencesController, endGameTriggerStream)
-    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
-    std::shared_ptr<screens::IEndGameTriggerStream> endGameTriggerStream;
+    DI_INJECT(userAccountAndPreferencesController_, endGameTriggerStream_)
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController_;
+    std::shared_ptr<screens::IEndGameTriggerStream> endGameTriggerStream_;
 };
 
 }  // namespace data

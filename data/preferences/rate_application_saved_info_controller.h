@@ -22,10 +22,10 @@ protected:
     void InitializeController() override;
 
 private:
-    DI_INJECT(userAccountAndPreferencesController, rateApplicationAccepted, rateApplicationRefused)
-    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
-    std::shared_ptr<rx::IObservable<services::RateApplicationAccepted>> rateApplicationAccepted;
-    std::shared_ptr<rx::IObservable<services::RateApplicationRefused>> rateApplicationRefused;
+    DI_INJECT(userAccountAndPreferencesController_, rateApplicationAccepted_, rateApplicationRefused_)
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController_;
+    std::shared_ptr<rx::IObservable<services::RateApplicationAccepted>> rateApplicationAccepted_;
+    std::shared_ptr<rx::IObservable<services::RateApplicationRefused>> rateApplicationRefused_;
 };
 
 }  // namespace data

@@ -8,8 +8,8 @@
 namespace data {
 
 void TotalGamesCompletedController::InitializeController() {
-    Disposable->Add(rx::From(endGameTriggerStream).Subscribe([this](rx::Unit) {
-        auto& property = userAccountAndPreferencesController->TotalSessionsCompleted();
+    Disposable->Add(rx::From(endGameTriggerStream_).Subscribe([this](rx::Unit) {
+        auto& property = userAccountAndPreferencesController_->TotalSessionsCompleted();
         const std::int32_t count = property.Value().GamesCount;
         if (count == std::numeric_limits<std::int32_t>::max()) {
             // The stored integer cannot count further; it stays at the largest count rather than wrap.

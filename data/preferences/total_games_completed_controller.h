@@ -18,9 +18,9 @@ protected:
     void InitializeController() override;
 
 private:
-    DI_INJECT(userAccountAndPreferencesController, endGameTriggerStream)
-    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController;
-    std::shared_ptr<screens::IEndGameTriggerStream> endGameTriggerStream;
+    DI_INJECT(userAccountAndPreferencesController_, endGameTriggerStream_)
+    std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController_;
+    std::shared_ptr<screens::IEndGameTriggerStream> endGameTriggerStream_;
 };
 
 }  // namespace data

@@ -76,95 +76,95 @@ std::string ReadUserId(std::string_view key) {
 }  // namespace
 
 UserAccountAndPreferencesController::UserAccountAndPreferencesController()
-    : userAccount(data::UserAccount{ReadUserId(UserIdKey)}),
-      musicToggled(data::MusicToggled{ReadFlag(MusicEnabledKey, true)}),
-      soundEffectsToggled(data::SoundEffectsToggled{ReadFlag(SoundEffectsEnabledKey, true)}),
-      vibrationsToggled(data::VibrationsToggled{ReadFlag(VibrationsEnabledKey, true)}),
-      consecutiveEndGameDays(data::ConsecutiveEndGameDays{ReadInt(ConsecutiveEndGameDaysKey, 0)}),
-      gdprConsentType(services::GdprConsentType(
+    : userAccount_(data::UserAccount{ReadUserId(UserIdKey)}),
+      musicToggled_(data::MusicToggled{ReadFlag(MusicEnabledKey, true)}),
+      soundEffectsToggled_(data::SoundEffectsToggled{ReadFlag(SoundEffectsEnabledKey, true)}),
+      vibrationsToggled_(data::VibrationsToggled{ReadFlag(VibrationsEnabledKey, true)}),
+      consecutiveEndGameDays_(data::ConsecutiveEndGameDays{ReadInt(ConsecutiveEndGameDaysKey, 0)}),
+      gdprConsentType_(services::GdprConsentType(
           ReadInt(GdprConsentTypeKey, static_cast<std::int32_t>(services::ConsentType::None)))),
-      totalSessionsCompleted(data::TotalSessionsCompleted{ReadInt(TotalSessionsCompletedKey, 0)}),
-      rateApplicationClicked(data::RateApplicationClicked{ReadFlag(RateApplicationClickedKey, false)}),
-      rateApplicationLastSubmittedSession(
+      totalSessionsCompleted_(data::TotalSessionsCompleted{ReadInt(TotalSessionsCompletedKey, 0)}),
+      rateApplicationClicked_(data::RateApplicationClicked{ReadFlag(RateApplicationClickedKey, false)}),
+      rateApplicationLastSubmittedSession_(
           data::RateApplicationLastSubmittedSession{ReadInt(RateApplicationLastSubmittedSessionKey, 0)}),
-      socialAutoLoginEnabled(data::SocialAutoLoginEnabled{ReadFlag(SocialAutoLoginEnabledKey, false)}) {}
+      socialAutoLoginEnabled_(data::SocialAutoLoginEnabled{ReadFlag(SocialAutoLoginEnabledKey, false)}) {}
 
 void UserAccountAndPreferencesController::InitializeController() {
-    Disposable->Add(rx::From(wantToToggleMusicStream).Subscribe([this](const WantToToggleMusic&) {
-        musicToggled.SetValue(data::MusicToggled{!musicToggled.Value().Toggled});
+    Disposable->Add(rx::From(wantToToggleMusicStream_).Subscribe([this](const WantToToggleMusic&) {
+        musicToggled_.SetValue(data::MusicToggled{!musicToggled_.Value().Toggled});
     }));
-    Disposable->Add(rx::From(wantToToggleSoundEffectsStream).Subscribe([this](const WantToToggleSoundEffects&) {
-        soundEffectsToggled.SetValue(data::SoundEffectsToggled{!soundEffectsToggled.Value().Toggled});
+    Disposable->Add(rx::From(wantToToggleSoundEffectsStream_).Subscribe([this](const WantToToggleSoundEffects&) {
+        soundEffectsToggled_.SetValue(data::SoundEffectsToggled{!soundEffectsToggled_.Value().Toggled});
     }));
-    Disposable->Add(rx::From(wantToToggleVibrationsStream).Subscribe([this](const WantToToggleVibrations&) {
-        vibrationsToggled.SetValue(data::VibrationsToggled{!vibrationsToggled.Value().Toggled});
+    Disposable->Add(rx::From(wantToToggleVibrationsStream_).Subscribe([this](const WantToToggleVibrations&) {
+        vibrationsToggled_.SetValue(data::VibrationsToggled{!vibrationsToggled_.Value().Toggled});
     }));
 
     // The current values are on storage already; only later changes are written.
-    Disposable->Add(userAccount.AsObservable().Skip(1).Subscribe(
+    Disposable->Add(userAccount_.AsObservable().Skip(1).Subscribe(
         [](const data::UserAccount& value) { PreferencesHelper::SetAndSaveString(UserIdKey, value.UserId); }));
-    Disposable->Add(musicToggled.AsObservable().Skip(1).Subscribe(
+    Disposable->Add(musicToggled_.AsObservable().Skip(1).Subscribe(
         [](const data::MusicToggled& value) { PreferencesHelper::SetAndSaveBool(MusicEnabledKey, value.Toggled); }));
-    Disposable->Add(soundEffectsToggled.AsObservable().Skip(1).Subscribe([](const data::SoundEffectsToggled& value) {
+    Disposable->Add(soundEffectsToggled_.AsObservable().Skip(1).Subscribe([](const data::SoundEffectsToggled& value) {
         PreferencesHelper::SetAndSaveBool(SoundEffectsEnabledKey, value.Toggled);
     }));
-    Disposable->Add(vibrationsToggled.AsObservable().Skip(1).Subscribe([](const data::VibrationsToggled& value) {
+    Disposable->Add(vibrationsToggled_.AsObservable().Skip(1).Subscribe([](const data::VibrationsToggled& value) {
         PreferencesHelper::SetAndSaveBool(VibrationsEnabledKey, value.Toggled);
     }));
     Disposable->Add(
-        consecutiveEndGameDays.AsObservable().Skip(1).Subscribe([](const data::ConsecutiveEndGameDays& value) {
+        consecutiveEndGameDays_.AsObservable().Skip(1).Subscribe([](const data::ConsecutiveEndGameDays& value) {
             PreferencesHelper::SetAndSaveInt(ConsecutiveEndGameDaysKey, value.Days);
         }));
-    Disposable->Add(gdprConsentType.AsObservable().Skip(1).Subscribe([](const services::GdprConsentType& value) {
+    Disposable->Add(gdprConsentType_.AsObservable().Skip(1).Subscribe([](const services::GdprConsentType& value) {
         PreferencesHelper::SetAndSaveInt(GdprConsentTypeKey, static_cast<std::int32_t>(value.ConsentType));
     }));
     Disposable->Add(
-        totalSessionsCompleted.AsObservable().Skip(1).Subscribe([](const data::TotalSessionsCompleted& value) {
+        totalSessionsCompleted_.AsObservable().Skip(1).Subscribe([](const data::TotalSessionsCompleted& value) {
             PreferencesHelper::SetAndSaveInt(TotalSessionsCompletedKey, value.GamesCount);
         }));
     Disposable->Add(
-        rateApplicationClicked.AsObservable().Skip(1).Subscribe([](const data::RateApplicationClicked& value) {
+        rateApplicationClicked_.AsObservable().Skip(1).Subscribe([](const data::RateApplicationClicked& value) {
             PreferencesHelper::SetAndSaveBool(RateApplicationClickedKey, value.Toggled);
         }));
-    Disposable->Add(rateApplicationLastSubmittedSession.AsObservable().Skip(1).Subscribe(
+    Disposable->Add(rateApplicationLastSubmittedSession_.AsObservable().Skip(1).Subscribe(
         [](const data::RateApplicationLastSubmittedSession& value) {
             PreferencesHelper::SetAndSaveInt(RateApplicationLastSubmittedSessionKey, value.GamesCountIndex);
         }));
     Disposable->Add(
-        socialAutoLoginEnabled.AsObservable().Skip(1).Subscribe([](const data::SocialAutoLoginEnabled& value) {
+        socialAutoLoginEnabled_.AsObservable().Skip(1).Subscribe([](const data::SocialAutoLoginEnabled& value) {
             PreferencesHelper::SetAndSaveBool(SocialAutoLoginEnabledKey, value.Toggled);
         }));
 }
 
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::UserAccount> observer) {
-    return userAccount.Subscribe(std::move(observer));
+    return userAccount_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::MusicToggled> observer) {
-    return musicToggled.Subscribe(std::move(observer));
+    return musicToggled_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::SoundEffectsToggled> observer) {
-    return soundEffectsToggled.Subscribe(std::move(observer));
+    return soundEffectsToggled_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::VibrationsToggled> observer) {
-    return vibrationsToggled.Subscribe(std::move(observer));
+    return vibrationsToggled_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::ConsecutiveEndGameDays> observer) {
-    return consecutiveEndGameDays.Subscribe(std::move(observer));
+    return consecutiveEndGameDays_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<services::GdprConsentType> observer) {
-    return gdprConsentType.Subscribe(std::move(observer));
+    return gdprConsentType_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::TotalSessionsCompleted> observer) {
-    return totalSessionsCompleted.Subscribe(std::move(observer));
+    return totalSessionsCompleted_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::RateApplicationClicked> observer) {
-    return rateApplicationClicked.Subscribe(std::move(observer));
+    return rateApplicationClicked_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::RateApplicationLastSubmittedSession> observer) {
-    return rateApplicationLastSubmittedSession.Subscribe(std::move(observer));
+    return rateApplicationLastSubmittedSession_.Subscribe(std::move(observer));
 }
 rx::Subscription Self::Subscribe(rx::ObserverPtr<data::SocialAutoLoginEnabled> observer) {
-    return socialAutoLoginEnabled.Subscribe(std::move(observer));
+    return socialAutoLoginEnabled_.Subscribe(std::move(observer));
 }
 
 }  // namespace data

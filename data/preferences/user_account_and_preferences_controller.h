@@ -74,25 +74,25 @@ public:
 
     UserAccountAndPreferencesController();
 
-    rx::ReactiveProperty<data::UserAccount>& UserAccount() override { return userAccount; }
-    rx::ReactiveProperty<data::MusicToggled>& MusicToggled() override { return musicToggled; }
-    rx::ReactiveProperty<data::SoundEffectsToggled>& SoundEffectsToggled() override { return soundEffectsToggled; }
-    rx::ReactiveProperty<data::VibrationsToggled>& VibrationsToggled() override { return vibrationsToggled; }
+    rx::ReactiveProperty<data::UserAccount>& UserAccount() override { return userAccount_; }
+    rx::ReactiveProperty<data::MusicToggled>& MusicToggled() override { return musicToggled_; }
+    rx::ReactiveProperty<data::SoundEffectsToggled>& SoundEffectsToggled() override { return soundEffectsToggled_; }
+    rx::ReactiveProperty<data::VibrationsToggled>& VibrationsToggled() override { return vibrationsToggled_; }
     rx::ReactiveProperty<data::ConsecutiveEndGameDays>& ConsecutiveEndGameDays() override {
-        return consecutiveEndGameDays;
+        return consecutiveEndGameDays_;
     }
-    rx::ReactiveProperty<services::GdprConsentType>& GdprConsentType() override { return gdprConsentType; }
+    rx::ReactiveProperty<services::GdprConsentType>& GdprConsentType() override { return gdprConsentType_; }
     rx::ReactiveProperty<data::TotalSessionsCompleted>& TotalSessionsCompleted() override {
-        return totalSessionsCompleted;
+        return totalSessionsCompleted_;
     }
     rx::ReactiveProperty<data::RateApplicationClicked>& RateApplicationClicked() override {
-        return rateApplicationClicked;
+        return rateApplicationClicked_;
     }
     rx::ReactiveProperty<data::RateApplicationLastSubmittedSession>& RateApplicationLastSubmittedSession() override {
-        return rateApplicationLastSubmittedSession;
+        return rateApplicationLastSubmittedSession_;
     }
     rx::ReactiveProperty<data::SocialAutoLoginEnabled>& SocialAutoLoginEnabled() override {
-        return socialAutoLoginEnabled;
+        return socialAutoLoginEnabled_;
     }
 
     rx::Subscription Subscribe(rx::ObserverPtr<data::UserAccount> observer) override;
@@ -110,22 +110,22 @@ protected:
     void InitializeController() override;
 
 private:
-    DI_INJECT(wantToToggleMusicStream, wantToToggleSoundEffectsStream, wantToToggleVibrationsStream)
-    std::shared_ptr<IWantToToggleMusicStream> wantToToggleMusicStream;
-    std::shared_ptr<IWantToToggleSoundEffectsStream> wantToToggleSoundEffectsStream;
-    std::shared_ptr<IWantToToggleVibrationsStream> wantToToggleVibrationsStream;
+    DI_INJECT(wantToToggleMusicStream_, wantToToggleSoundEffectsStream_, wantToToggleVibrationsStream_)
+    std::shared_ptr<IWantToToggleMusicStream> wantToToggleMusicStream_;
+    std::shared_ptr<IWantToToggleSoundEffectsStream> wantToToggleSoundEffectsStream_;
+    std::shared_ptr<IWantToToggleVibrationsStream> wantToToggleVibrationsStream_;
 
     // Declared in the order the keys are read.
-    rx::ReactiveProperty<data::UserAccount> userAccount;
-    rx::ReactiveProperty<data::MusicToggled> musicToggled;
-    rx::ReactiveProperty<data::SoundEffectsToggled> soundEffectsToggled;
-    rx::ReactiveProperty<data::VibrationsToggled> vibrationsToggled;
-    rx::ReactiveProperty<data::ConsecutiveEndGameDays> consecutiveEndGameDays;
-    rx::ReactiveProperty<services::GdprConsentType> gdprConsentType;
-    rx::ReactiveProperty<data::TotalSessionsCompleted> totalSessionsCompleted;
-    rx::ReactiveProperty<data::RateApplicationClicked> rateApplicationClicked;
-    rx::ReactiveProperty<data::RateApplicationLastSubmittedSession> rateApplicationLastSubmittedSession;
-    rx::ReactiveProperty<data::SocialAutoLoginEnabled> socialAutoLoginEnabled;
+    rx::ReactiveProperty<data::UserAccount> userAccount_;
+    rx::ReactiveProperty<data::MusicToggled> musicToggled_;
+    rx::ReactiveProperty<data::SoundEffectsToggled> soundEffectsToggled_;
+    rx::ReactiveProperty<data::VibrationsToggled> vibrationsToggled_;
+    rx::ReactiveProperty<data::ConsecutiveEndGameDays> consecutiveEndGameDays_;
+    rx::ReactiveProperty<services::GdprConsentType> gdprConsentType_;
+    rx::ReactiveProperty<data::TotalSessionsCompleted> totalSessionsCompleted_;
+    rx::ReactiveProperty<data::RateApplicationClicked> rateApplicationClicked_;
+    rx::ReactiveProperty<data::RateApplicationLastSubmittedSession> rateApplicationLastSubmittedSession_;
+    rx::ReactiveProperty<data::SocialAutoLoginEnabled> socialAutoLoginEnabled_;
 };
 
 }  // namespace data

@@ -129,18 +129,18 @@ namespace conv = remote_config_conversions;
 
 ConfigValuesService::ConfigValuesService(std::shared_ptr<IRemoteConfigDefaultValuesService> defaultValuesService,
                                          std::shared_ptr<sdk::RemoteConfig> remoteConfig)
-    : defaultValuesService(std::move(defaultValuesService)), remoteConfig(std::move(remoteConfig)) {}
+    : defaultValuesService_(std::move(defaultValuesService)), remoteConfig_(std::move(remoteConfig)) {}
 
 sdk::RemoteConfig& ConfigValuesService::Sdk() {
-    if (!remoteConfig)
-        remoteConfig = sdk::RemoteConfig::DefaultInstance();
-    return *remoteConfig;
+    if (!remoteConfig_)
+        remoteConfig_ = sdk::RemoteConfig::DefaultInstance();
+    return *remoteConfig_;
 }
 
 const RemoteConfigDefaultValue& ConfigValuesService::BuiltIn(std::string_view key) const {
-    if (!defaultValuesService)
+    if (!defaultValuesService_)
         throw framework::NullReferenceException("ConfigValuesService has no built-in values");
-    const RemoteConfigDefaultValue* value = defaultValuesService->DefaultsValues().Find(key);
+    const RemoteConfigDefaultValue* value = defaultValuesService_->DefaultsValues().Find(key);
     if (value == nullptr) {
         throw framework::KeyNotFoundException(
             std::string(key), fmt::format("The given key '{}' was not present in the dictionary.", key));
@@ -260,10 +260,10 @@ bool ConfigValuesService::GetBoolValue(std::string_view key) {
 }
 
 void ConfigValuesService::InitializeDefaultValue() {
-    if (!defaultValuesService)
+    if (!defaultValuesService_)
         throw framework::NullReferenceException("ConfigValuesService has no built-in values");
     sdk::RemoteConfigDefaults defaults;
-    const RemoteConfigDefaultValues& table = defaultValuesService->DefaultsValues();
+    const RemoteConfigDefaultValues& table = defaultValuesService_->DefaultsValues();
     defaults.reserve(table.Count());
     for (const auto& entry : table) {
         std::visit(

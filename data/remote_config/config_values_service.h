@@ -77,9 +77,9 @@ private:
     // The last version pair that did not parse, so that a bad version is reported once, not at every read.
     std::optional<std::string> reportedBadVersions_;
 
-    DI_INJECT(defaultValuesService, di::Optional(remoteConfig))
-    std::shared_ptr<IRemoteConfigDefaultValuesService> defaultValuesService;
-    std::shared_ptr<sdk::RemoteConfig> remoteConfig;
+    DI_INJECT(defaultValuesService_, di::Optional(remoteConfig_))
+    std::shared_ptr<IRemoteConfigDefaultValuesService> defaultValuesService_;
+    std::shared_ptr<sdk::RemoteConfig> remoteConfig_;
 };
 
 // Built-in conversions of a table entry, shared by every reader of the table. `key` only names the entry in

@@ -32,20 +32,20 @@ rx::Subscription RemoteConfigController::Subscribe(rx::ObserverPtr<gameplay::Rem
 }
 
 sdk::RemoteConfig& RemoteConfigController::Sdk() {
-    if (!remoteConfig)
-        remoteConfig = sdk::RemoteConfig::DefaultInstance();
-    return *remoteConfig;
+    if (!remoteConfig_)
+        remoteConfig_ = sdk::RemoteConfig::DefaultInstance();
+    return *remoteConfig_;
 }
 
 void RemoteConfigController::InitializeController() {
     Disposable->Add(
-        rx::From(wantToInitializeRemoteConfig).Subscribe([this](const gameplay::WantToInitializeRemoteConfigInfo&) {
+        rx::From(wantToInitializeRemoteConfig_).Subscribe([this](const gameplay::WantToInitializeRemoteConfigInfo&) {
             InitializeRemoteConfig();
         }));
 }
 
 void RemoteConfigController::InitializeRemoteConfig() {
-    configValuesService->InitializeDefaultValue();
+    configValuesService_->InitializeDefaultValue();
     if (engine::Network::InternetReachability() == engine::NetworkReachability::NotReachable) {
         ActivateAndAnswer();
         return;

@@ -39,11 +39,11 @@ private:
 
     const std::shared_ptr<rx::ReplaySubject<gameplay::RemoteConfigInitializedInfo>> remoteConfigInitialized_;
 
-    DI_INJECT(wantToInitializeRemoteConfig, configValuesService, di::Optional(remoteConfig))
-    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeRemoteConfigInfo>> wantToInitializeRemoteConfig;
-    std::shared_ptr<IConfigValuesService> configValuesService;
+    DI_INJECT(wantToInitializeRemoteConfig_, configValuesService_, di::Optional(remoteConfig_))
+    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeRemoteConfigInfo>> wantToInitializeRemoteConfig_;
+    std::shared_ptr<IConfigValuesService> configValuesService_;
     // The SDK when one is bound; else the program's instance.
-    std::shared_ptr<sdk::RemoteConfig> remoteConfig;
+    std::shared_ptr<sdk::RemoteConfig> remoteConfig_;
 };
 
 }  // namespace data

@@ -151,13 +151,13 @@ std::string RemoteConfigDefaultValuesService::StorageHost() const {
     if (bundleStorageHost_)
         return *bundleStorageHost_;
     const std::string key(BundleStorageHostKey);
-    if (!config || !config->HasKey(key)) {
+    if (!config_ || !config_->HasKey(key)) {
         throw framework::KeyNotFoundException(
             key, fmt::format("RemoteConfigDefaultValuesService - The configuration asset has no {}: the https:// "
                              "root of the bundle storage of this build",
                              key));
     }
-    return config->GetString(key);
+    return config_->GetString(key);
 }
 
 std::string RemoteConfigDefaultValuesService::BundleStorageRoot(std::string_view host) {

@@ -56,8 +56,8 @@ private:
     std::optional<std::string> bundleStorageHost_;
     mutable std::optional<RemoteConfigDefaultValues> defaultsValues_;
 
-    DI_INJECT(di::Optional(config))
-    std::shared_ptr<framework::AbstractConfigScriptableObject> config;
+    DI_INJECT(di::Optional(config_))
+    std::shared_ptr<framework::AbstractConfigScriptableObject> config_;
 };
 
 // Binds the game's built-in table, as IRemoteConfigDefaultValuesService.

@@ -11,7 +11,7 @@ screens::EndGameResult<levels::LevelConfigData, levels::LevelResultData> GameSer
     if (!currentLevel)
         throw framework::ArgumentNullException("currentLevel");
     levels::LevelResultData result;
-    result.MoneyGain = static_cast<float>(userAttributes->MoneyGainLastLevel());
+    result.MoneyGain = static_cast<float>(userAttributes_->MoneyGainLastLevel());
     result.TextureUsed = currentLevel->LevelConfigData().TextureName;
     return {screens::UserLevelStatus::WinPerfect, std::move(currentLevel), std::move(result), 0};
 }
@@ -30,7 +30,7 @@ bool SaveService::ReplaceSaveData(const levels::LevelSaveData& oldSave, const le
 }
 
 UserSaveDataPtr<levels::LevelSaveData> SaveConverterService::Convert(const UserSaveData<float>& oldSave) {
-    const std::string textureBasic = settings->TextureBasic();
+    const std::string textureBasic = settings_->TextureBasic();
     auto save = std::make_shared<UserSaveData<levels::LevelSaveData>>();
     save->LastCompletedLevelId = oldSave.LastCompletedLevelId;
     save->LevelSaveData.reserve(oldSave.LevelSaveData.size());

@@ -42,8 +42,8 @@ public:
         std::shared_ptr<ILevelConfiguration<levels::LevelConfigData>> currentLevel) override;
 
 private:
-    DI_INJECT(userAttributes)
-    std::shared_ptr<IMoneyGainLastLevel> userAttributes;
+    DI_INJECT(userAttributes_)
+    std::shared_ptr<IMoneyGainLastLevel> userAttributes_;
 };
 
 class SaveService final : public screens::ISaveService<levels::LevelResultData, levels::LevelSaveData> {
@@ -63,8 +63,8 @@ public:
     UserSaveDataPtr<levels::LevelSaveData> Convert(const UserSaveData<float>& oldSave) override;
 
 private:
-    DI_INJECT(settings)
-    std::shared_ptr<ISaveConversionSettings> settings;
+    DI_INJECT(settings_)
+    std::shared_ptr<ISaveConversionSettings> settings_;
 };
 
 }  // namespace data

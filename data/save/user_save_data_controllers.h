@@ -37,7 +37,7 @@ class UserSaveDataController final : public framework::AbstractController {
 protected:
     void InitializeController() override {
         Disposable->Add(
-            rx::From(userSaveDataToSaveStream).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
+            rx::From(userSaveDataToSaveStream_).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
                 unwritten_ = Write(*save) ? nullptr : save;
             }));
         // A save left unwritten gets one more try when the controller goes (the game quits), so that a passing
@@ -56,11 +56,11 @@ private:
         try {
             const std::string path = ConfigPaths::UserSaveDataPath2();
             if (!currentFileChecked_) {
-                if (!fileState->CurrentFileLoaded() && !KeepCurrentFile(path))
+                if (!fileState_->CurrentFileLoaded() && !KeepCurrentFile(path))
                     return false;
                 currentFileChecked_ = true;
             }
-            ioService->WriteDataToFile(UserSaveDataJson<TLevelSaveData>::Serialize(save), path);
+            ioService_->WriteDataToFile(UserSaveDataJson<TLevelSaveData>::Serialize(save), path);
             return true;
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save could not be written : {0}", error.what()));
@@ -72,7 +72,7 @@ private:
     bool KeepCurrentFile(const std::string& path) {
         std::string bytes;
         try {
-            bytes = ioService->ReadBytes(path);
+            bytes = ioService_->ReadBytes(path);
         } catch (const framework::IoException& error) {
             if (error.code() == std::errc::no_such_file_or_directory)
                 return true;
@@ -84,7 +84,7 @@ private:
             for (int number = 0;; ++number) {
                 const std::string copyPath =
                     number == 0 ? path + ".corrupt" : fmt::format("{}.corrupt.{}", path, number);
-                if (ioService->WriteNewFile(bytes, copyPath)) {
+                if (ioService_->WriteNewFile(bytes, copyPath)) {
                     engine::Log::Warning(fmt::format("User save \"{0}\" was not loaded whole, so it is kept as \"{1}\"",
                                                      engine::Printable(path), engine::Printable(copyPath)));
                     return true;
@@ -98,10 +98,10 @@ private:
         }
     }
 
-    DI_INJECT(userSaveDataToSaveStream, ioService, fileState)
-    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream;
-    std::shared_ptr<framework::IIoService> ioService;
-    std::shared_ptr<UserSaveFileState> fileState;
+    DI_INJECT(userSaveDataToSaveStream_, ioService_, fileState_)
+    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream_;
+    std::shared_ptr<framework::IIoService> ioService_;
+    std::shared_ptr<UserSaveFileState> fileState_;
     // Set once the current file may be replaced: it was loaded, kept or missing.
     bool currentFileChecked_ = false;
     // The latest save, while it is not on storage.
@@ -115,19 +115,20 @@ public:
     using Property = rx::IReadOnlyReactiveProperty<CurrentUserSaveData<TLevelSaveData>>;
 
     // Holds an empty record until the save is loaded.
-    std::shared_ptr<Property> CurrentSave() const { return currentSave.AsReadOnly(); }
+    std::shared_ptr<Property> CurrentSave() const { return currentSave_.AsReadOnly(); }
 
 protected:
     void InitializeController() override {
-        Disposable->Add(rx::From(lastUserSaveDataStream).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
-            currentSave.SetValue(CurrentUserSaveData<TLevelSaveData>(save));
-        }));
+        Disposable->Add(
+            rx::From(lastUserSaveDataStream_).Subscribe([this](const UserSaveDataPtr<TLevelSaveData>& save) {
+                currentSave_.SetValue(CurrentUserSaveData<TLevelSaveData>(save));
+            }));
     }
 
 private:
-    DI_INJECT(lastUserSaveDataStream)
-    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
-    rx::ReactiveProperty<CurrentUserSaveData<TLevelSaveData>> currentSave;
+    DI_INJECT(lastUserSaveDataStream_)
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream_;
+    rx::ReactiveProperty<CurrentUserSaveData<TLevelSaveData>> currentSave_;
 };
 
 // The user-save step of the start-up chain: after each request, one answer for every save that the latest-save
@@ -139,30 +140,30 @@ class UserSaveDataInitializeController final : public framework::AbstractControl
 public:
     using Contracts = di::Contracts<rx::IObservable<gameplay::UserSaveDataInitializedInfo>>;
 
-    ~UserSaveDataInitializeController() override { answering->Dispose(); }
+    ~UserSaveDataInitializeController() override { answering_->Dispose(); }
 
     rx::Subscription Subscribe(rx::ObserverPtr<gameplay::UserSaveDataInitializedInfo> observer) override {
-        return initialized.Subscribe(std::move(observer));
+        return initialized_.Subscribe(std::move(observer));
     }
 
 protected:
     void InitializeController() override {
-        auto lastSaves = lastUserSaveDataStream;
-        answering->Add(
-            rx::From(wantToInitialize).Subscribe([this, lastSaves](const gameplay::WantToInitializeUserSaveDataInfo&) {
-                answering->Add(rx::From(lastSaves).Subscribe(
-                    [this](const UserSaveDataPtr<TLevelSaveData>&) { initialized.OnNext({}); }));
+        auto lastSaves = lastUserSaveDataStream_;
+        answering_->Add(
+            rx::From(wantToInitialize_).Subscribe([this, lastSaves](const gameplay::WantToInitializeUserSaveDataInfo&) {
+                answering_->Add(rx::From(lastSaves).Subscribe(
+                    [this](const UserSaveDataPtr<TLevelSaveData>&) { initialized_.OnNext({}); }));
             }));
     }
 
 private:
-    DI_INJECT(wantToInitialize, lastUserSaveDataStream)
-    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeUserSaveDataInfo>> wantToInitialize;
-    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
-    rx::ReplaySubject<gameplay::UserSaveDataInitializedInfo> initialized;
+    DI_INJECT(wantToInitialize_, lastUserSaveDataStream_)
+    std::shared_ptr<rx::IObservable<gameplay::WantToInitializeUserSaveDataInfo>> wantToInitialize_;
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream_;
+    rx::ReplaySubject<gameplay::UserSaveDataInitializedInfo> initialized_;
     // Not in Disposable: the step keeps answering after the controller's disposal, as long as its sources run;
     // the subscriptions end with the controller object.
-    const std::shared_ptr<rx::CompositeDisposable> answering = std::make_shared<rx::CompositeDisposable>();
+    const std::shared_ptr<rx::CompositeDisposable> answering_ = std::make_shared<rx::CompositeDisposable>();
 };
 
 }  // namespace data

@@ -54,21 +54,21 @@ private:
         // Container start never fails because of the save, not even when its folder cannot be made.
         try {
             const std::string currentPath = ConfigPaths::UserSaveDataPath2();
-            ioService->RemoveLeftoverTemporaries(std::filesystem::path(currentPath).parent_path().string());
-            if (ioService->FileExists(currentPath)) {
+            ioService_->RemoveLeftoverTemporaries(std::filesystem::path(currentPath).parent_path().string());
+            if (ioService_->FileExists(currentPath)) {
                 std::size_t skippedEntries = 0;
                 auto save = Read<TLevelSaveData>(currentPath, &skippedEntries);
                 if (!save)
                     return UserSaveData<TLevelSaveData>::CreateDefault();
                 // A file read with entries left out is kept by the writer too, before they go for good.
                 if (skippedEntries == 0)
-                    fileState->SetCurrentFileLoaded();
+                    fileState_->SetCurrentFileLoaded();
                 return *save ? *save : UserSaveData<TLevelSaveData>::CreateDefault();
             }
             const std::string olderPath = ConfigPaths::UserSaveDataPath();
-            if (ioService->FileExists(olderPath)) {
+            if (ioService_->FileExists(olderPath)) {
                 auto older = Read<float>(olderPath);
-                return saveConverter->Convert(older && *older ? **older : *UserSaveData<float>::CreateDefault());
+                return saveConverter_->Convert(older && *older ? **older : *UserSaveData<float>::CreateDefault());
             }
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
@@ -82,17 +82,17 @@ private:
     std::optional<std::shared_ptr<UserSaveData<TRecord>>> Read(const std::string& path,
                                                                std::size_t* skippedEntries = nullptr) {
         try {
-            return UserSaveDataJson<TRecord>::Parse(ioService->ReadFile(path), path, skippedEntries);
+            return UserSaveDataJson<TRecord>::Parse(ioService_->ReadFile(path), path, skippedEntries);
         } catch (const std::exception& error) {
             engine::Log::Error(fmt::format("User save is corrupted and got exception : {0}", error.what()));
             return std::nullopt;
         }
     }
 
-    DI_INJECT(ioService, saveConverter, fileState)
-    std::shared_ptr<framework::IIoService> ioService;
-    std::shared_ptr<ISaveConverter<TLevelSaveData, float>> saveConverter;
-    std::shared_ptr<UserSaveFileState> fileState;
+    DI_INJECT(ioService_, saveConverter_, fileState_)
+    std::shared_ptr<framework::IIoService> ioService_;
+    std::shared_ptr<ISaveConverter<TLevelSaveData, float>> saveConverter_;
+    std::shared_ptr<UserSaveFileState> fileState_;
 };
 
 // After each completed game: the loaded save, updated with the game's result. Also passes on whatever the game
@@ -128,22 +128,22 @@ public:
 
 protected:
     rx::Observable<UserSaveDataPtr<TLevelSaveData>> Describe() override {
-        auto service = saveService;
-        return rx::From(gameCompletedStream)
-            .WithLatestFrom(rx::From(userSaveDataStream),
+        auto service = saveService_;
+        return rx::From(gameCompletedStream_)
+            .WithLatestFrom(rx::From(userSaveDataStream_),
                             [service](const Result& result, const UserSaveDataPtr<TLevelSaveData>& save) {
                                 Update(*save, result, *service);
                                 return save;
                             })
-            .Merge(rx::From(additionalSaveDataStream));
+            .Merge(rx::From(additionalSaveDataStream_));
     }
 
 private:
-    DI_INJECT(gameCompletedStream, userSaveDataStream, saveService, additionalSaveDataStream)
-    std::shared_ptr<screens::IGameCompletedStream<TLevelConfigData, TLevelResultData>> gameCompletedStream;
-    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream;
-    std::shared_ptr<screens::ISaveService<TLevelResultData, TLevelSaveData>> saveService;
-    std::shared_ptr<IAdditionalSaveDataStream<TLevelSaveData>> additionalSaveDataStream;
+    DI_INJECT(gameCompletedStream_, userSaveDataStream_, saveService_, additionalSaveDataStream_)
+    std::shared_ptr<screens::IGameCompletedStream<TLevelConfigData, TLevelResultData>> gameCompletedStream_;
+    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream_;
+    std::shared_ptr<screens::ISaveService<TLevelResultData, TLevelSaveData>> saveService_;
+    std::shared_ptr<IAdditionalSaveDataStream<TLevelSaveData>> additionalSaveDataStream_;
 };
 
 // The latest save: the loaded one, then the one after each completed game.
@@ -155,13 +155,13 @@ public:
 
 protected:
     rx::Observable<UserSaveDataPtr<TLevelSaveData>> Describe() override {
-        return rx::From(userSaveDataStream).Merge(rx::From(userSaveDataToSaveStream));
+        return rx::From(userSaveDataStream_).Merge(rx::From(userSaveDataToSaveStream_));
     }
 
 private:
-    DI_INJECT(userSaveDataStream, userSaveDataToSaveStream)
-    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream;
-    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream;
+    DI_INJECT(userSaveDataStream_, userSaveDataToSaveStream_)
+    std::shared_ptr<IUserSaveDataStream<TLevelSaveData>> userSaveDataStream_;
+    std::shared_ptr<IUserSaveDataToSaveStream<TLevelSaveData>> userSaveDataToSaveStream_;
 };
 
 // The level last won for the first time, looked up in the catalogue each time the save or the catalogue
@@ -178,8 +178,8 @@ public:
 
 protected:
     rx::Observable<LevelOptional> Describe() override {
-        return rx::From(lastUserSaveDataStream)
-            .CombineLatest(rx::From(gameConfigurationStream),
+        return rx::From(lastUserSaveDataStream_)
+            .CombineLatest(rx::From(gameConfigurationStream_),
                            [](const UserSaveDataPtr<TLevelSaveData>& save, const Catalogue& catalogue) {
                                return framework::IDictionaryExtension::GetOptionalValue(
                                    catalogue->LevelConfigurations(), save->LastCompletedLevelId);
@@ -188,9 +188,9 @@ protected:
     }
 
 private:
-    DI_INJECT(lastUserSaveDataStream, gameConfigurationStream)
-    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream;
-    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream;
+    DI_INJECT(lastUserSaveDataStream_, gameConfigurationStream_)
+    std::shared_ptr<ILastUserSaveDataStream<TLevelSaveData>> lastUserSaveDataStream_;
+    std::shared_ptr<IGameConfigurationStream<TLevelConfigData, TCategoryConfigData>> gameConfigurationStream_;
 };
 
 }  // namespace data

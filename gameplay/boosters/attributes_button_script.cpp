@@ -15,7 +15,7 @@ AttributesButtonScript::AttributesButtonScript(const AttributesButtonScript& oth
       animator(other.animator),
       interactable(other.interactable),
       flameControllerReceiver(other.flameControllerReceiver),
-      flameVisible(other.flameVisible) {}
+      flameVisible_(other.flameVisible_) {}
 
 void AttributesButtonScript::RemapReferences(const engine::ReferenceMap& map) {
     map.Remap(currentValue);
@@ -45,9 +45,9 @@ void AttributesButtonScript::SetInteractable(bool value) {
 }
 
 void AttributesButtonScript::ShowFlame(bool show) {
-    if (show == flameVisible)
+    if (show == flameVisible_)
         return;
-    flameVisible = show;
+    flameVisible_ = show;
     if (!IsActiveAndEnabled())
         return;
     if (auto flame = flameControllerReceiver.Lock()) {
@@ -59,7 +59,7 @@ void AttributesButtonScript::ShowFlame(bool show) {
 }
 
 void AttributesButtonScript::HideFlameInstant() {
-    flameVisible = false;
+    flameVisible_ = false;
     if (!IsActiveAndEnabled())
         return;
     if (auto flame = flameControllerReceiver.Lock()) {
@@ -83,19 +83,19 @@ void AttributesButtonScript::Start() {
     target->SetInteractable(interactable);
     auto weakAnimator = animator;
     // For the component's lifetime: every click plays the click animation.
-    clickSubscription = target->OnClick().Subscribe([weakAnimator](const rx::Unit&) {
+    clickSubscription_ = target->OnClick().Subscribe([weakAnimator](const rx::Unit&) {
         if (auto a = weakAnimator.Lock())
             a->SetTrigger(Click);
     });
 }
 
 void AttributesButtonScript::OnDestroy() {
-    if (clickSubscription)
-        clickSubscription->Dispose();
+    if (clickSubscription_)
+        clickSubscription_->Dispose();
 }
 
 void AttributesButtonScript::OnEnable() {
-    if (!flameVisible)
+    if (!flameVisible_)
         return;
     if (auto flame = flameControllerReceiver.Lock())
         flame->ShowSet();

@@ -42,7 +42,7 @@ public:
     // A flame asked for while the button is hidden shows when the button does.
     void ShowFlame(bool show);
     void HideFlameInstant();
-    bool FlameVisible() const { return flameVisible; }
+    bool FlameVisible() const { return flameVisible_; }
 
     rx::Observable<rx::Unit> OnClickAsObservable() const;
 
@@ -53,8 +53,8 @@ protected:
     void RemapReferences(const engine::ReferenceMap& map) override;
 
 private:
-    bool flameVisible = false;
-    rx::Subscription clickSubscription;
+    bool flameVisible_ = false;
+    rx::Subscription clickSubscription_;
 };
 
 }  // namespace gameplay

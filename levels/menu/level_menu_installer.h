@@ -36,7 +36,7 @@ public:
         Bind::BindService<LevelService<TLevelConfigData, TLevelSaveData, TUnlockableLevel, TUnlockableCategory>>(
             container);
         Bind::BindService<AssetsService>(container);
-        container.Bind<rx::IReadOnlyReactiveProperty<typename Items::Rows>>().template FromGetter<Items>(
+        container.template Bind<rx::IReadOnlyReactiveProperty<typename Items::Rows>>().template FromGetter<Items>(
             [](Items& items) { return items.ItemsToDisplayInList(); });
     }
 };

@@ -21,7 +21,7 @@ public:
         Bind::BindStream<WantToHidePopupStream>(container);
         Bind::BindController<BaselodePopupController<TLevelSaveData, TLevelConfigData>>(container);
         Bind::BindService<PopupServices>(container);
-        container.Install<PopupInstaller<PopupType>>();
+        container.template Install<PopupInstaller<PopupType>>();
     }
 };
 

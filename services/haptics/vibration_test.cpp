@@ -63,12 +63,12 @@ TEST(ServicesHaptics, WithoutSelectionButtonsAndForTheOtherKindsNothingPlays) {
 class FakeLightStream final : public ISimpleLightVibrationStream {
 public:
     rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
-        return subject.Subscribe(std::move(observer));
+        return subject_.Subscribe(std::move(observer));
     }
-    void Fire() override { subject.OnNext(rx::Unit{}); }
+    void Fire() override { subject_.OnNext(rx::Unit{}); }
 
 private:
-    rx::Subject<rx::Unit> subject;
+    rx::Subject<rx::Unit> subject_;
 };
 
 TEST(ServicesHaptics, EachControllerPlaysTheKindOfItsStream) {

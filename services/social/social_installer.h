@@ -17,8 +17,8 @@ class SocialInstaller final : public di::Installer {
 public:
     void InstallBindings() override {
         auto& container = GetContainer();
-        container.Install<AchievementsInstaller<TSource>>();
-        container.Install<LeaderboardsInstaller<TLevelConfigData, TLevelResultData>>();
+        container.template Install<AchievementsInstaller<TSource>>();
+        container.template Install<LeaderboardsInstaller<TLevelConfigData, TLevelResultData>>();
         framework::DiContainerExtensions::BindController<SocialLoginController>(container);
         framework::DiContainerExtensions::BindController<OpenAchievementListController>(container);
         framework::DiContainerExtensions::BindController<OpenLeaderboardListController>(container);

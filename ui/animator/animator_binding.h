@@ -64,24 +64,24 @@ struct DispatcherStream {
 template <class TDispatcher>
 class StateBehaviourBase : public engine::StateMachineBehaviour {
 public:
-    bool GetEnter() const { return enter; }
-    void SetEnter(bool on) { enter = on; }
-    bool GetUpdate() const { return update; }
-    void SetUpdate(bool on) { update = on; }
-    bool GetExit() const { return exit; }
-    void SetExit(bool on) { exit = on; }
-    bool GetMove() const { return move; }
-    void SetMove(bool on) { move = on; }
-    bool GetIK() const { return ik; }
-    void SetIK(bool on) { ik = on; }
+    bool GetEnter() const { return enter_; }
+    void SetEnter(bool on) { enter_ = on; }
+    bool GetUpdate() const { return update_; }
+    void SetUpdate(bool on) { update_ = on; }
+    bool GetExit() const { return exit_; }
+    void SetExit(bool on) { exit_ = on; }
+    bool GetMove() const { return move_; }
+    void SetMove(bool on) { move_ = on; }
+    bool GetIK() const { return ik_; }
+    void SetIK(bool on) { ik_ = on; }
 
     // The family's dispatcher on the animator's own object (not its parents or children), or empty. A found
     // dispatcher is kept while it lives; an empty answer is looked up again next time.
     std::shared_ptr<TDispatcher> GetDispatcher(engine::Animator& animator) {
-        if (auto alive = dispatcher.Lock())
+        if (auto alive = dispatcher_.Lock())
             return alive;
         auto found = animator.GetComponent<TDispatcher>();
-        dispatcher = found;
+        dispatcher_ = found;
         return found;
     }
 
@@ -90,11 +90,11 @@ protected:
     // The cache belongs to one animator: a copy starts without it.
     StateBehaviourBase(const StateBehaviourBase& other)
         : engine::StateMachineBehaviour(other),
-          enter(other.enter),
-          update(other.update),
-          exit(other.exit),
-          move(other.move),
-          ik(other.ik) {}
+          enter_(other.enter_),
+          update_(other.update_),
+          exit_(other.exit_),
+          move_(other.move_),
+          ik_(other.ik_) {}
 
     void Raise(bool flag, engine::Animator& animator, StateEventSubject TDispatcher::*subject) {
         if (!flag)
@@ -106,12 +106,12 @@ protected:
     }
 
 private:
-    bool enter = true;
-    bool update = false;
-    bool exit = true;
-    bool move = false;
-    bool ik = false;
-    engine::Ref<TDispatcher> dispatcher;
+    bool enter_ = true;
+    bool update_ = false;
+    bool exit_ = true;
+    bool move_ = false;
+    bool ik_ = false;
+    engine::Ref<TDispatcher> dispatcher_;
 };
 
 // Attaches a behaviour of type T to the state of that name in the named layer of the controller; a missing layer

@@ -25,7 +25,7 @@ public:
         // Empty at first, unbounded, and nothing done to an item when it is taken or returned: showing and
         // hiding is the configuration's business. A new item is the source object cloned under the container,
         // injected from the sub-container; spares found under the container at start go first.
-        sub.BindMemoryPool<InfiniteListItemPool<TVisual>>().FromFactory(
+        sub.template BindMemoryPool<InfiniteListItemPool<TVisual>>().FromFactory(
             [](di::Container& container) -> std::shared_ptr<TVisual> {
                 const auto pool = container.Resolve<InfiniteListItemPool<TVisual>>();
                 if (auto spare = pool->TakeSpare())
@@ -42,9 +42,9 @@ public:
                                                 "' has no item component");
                 return item;
             });
-        sub.Bind<IInfiniteListConfiguration<TVisual>>().template FromResolve<IInfiniteListConfiguration<TVisual>>(
-            infiniteListExposerId_);
-        sub.BindContractsAndSelf<InfiniteListV3Controller<TVisual>>().NonLazy();
+        sub.template Bind<IInfiniteListConfiguration<TVisual>>()
+            .template FromResolve<IInfiniteListConfiguration<TVisual>>(infiniteListExposerId_);
+        sub.template BindContractsAndSelf<InfiniteListV3Controller<TVisual>>().NonLazy();
         sub.StartAndDisposeWithParent();
     }
 

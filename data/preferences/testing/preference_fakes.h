@@ -17,12 +17,12 @@ namespace data::testing {
 template <class TInterface, class T = typename TInterface::ObservedType>
 class SubjectStream final : public TInterface {
 public:
-    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) override { return subject.Subscribe(std::move(observer)); }
-    void Emit(const T& value = T{}) { subject.OnNext(value); }
-    bool HasObservers() const { return subject.HasObservers(); }
+    rx::Subscription Subscribe(rx::ObserverPtr<T> observer) override { return subject_.Subscribe(std::move(observer)); }
+    void Emit(const T& value = T{}) { subject_.OnNext(value); }
+    bool HasObservers() const { return subject_.HasObservers(); }
 
 private:
-    rx::Subject<T> subject;
+    rx::Subject<T> subject_;
 };
 
 template <class TInterface>

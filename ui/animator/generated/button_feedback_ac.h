@@ -93,26 +93,26 @@ public:
     ButtonFeedbackACReceiver() = default;
     ButtonFeedbackACReceiver(const ButtonFeedbackACReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void pressedSet() { Driven(animator).SetTrigger(pressedId); }
-    void pressedReset() { Driven(animator).ResetTrigger(pressedId); }
-    bool pressedGet() const { return Driven(animator).GetBool(pressedId); }
-    void normalSet() { Driven(animator).SetTrigger(normalId); }
-    void normalReset() { Driven(animator).ResetTrigger(normalId); }
-    bool normalGet() const { return Driven(animator).GetBool(normalId); }
+    void pressedSet() { Driven(animator_).SetTrigger(pressedId); }
+    void pressedReset() { Driven(animator_).ResetTrigger(pressedId); }
+    bool pressedGet() const { return Driven(animator_).GetBool(pressedId); }
+    void normalSet() { Driven(animator_).SetTrigger(normalId); }
+    void normalReset() { Driven(animator_).ResetTrigger(normalId); }
+    bool normalGet() const { return Driven(animator_).GetBool(normalId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<ButtonFeedbackACReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& ButtonFeedbackACReceiver::Parameters() {

@@ -90,23 +90,23 @@ public:
     Button_ShadowReceiver() = default;
     Button_ShadowReceiver(const Button_ShadowReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
-    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
-    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
+    void ClickSet() { Driven(animator_).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator_).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator_).GetBool(ClickId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<Button_ShadowReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& Button_ShadowReceiver::Parameters() {

@@ -166,35 +166,35 @@ public:
     CategoryListItemACReceiver() = default;
     CategoryListItemACReceiver(const CategoryListItemACReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void TransformInHeaderSet() { Driven(animator).SetTrigger(TransformInHeaderId); }
-    void TransformInHeaderReset() { Driven(animator).ResetTrigger(TransformInHeaderId); }
-    bool TransformInHeaderGet() const { return Driven(animator).GetBool(TransformInHeaderId); }
-    void InstantIdleSet() { Driven(animator).SetTrigger(InstantIdleId); }
-    void InstantIdleReset() { Driven(animator).ResetTrigger(InstantIdleId); }
-    bool InstantIdleGet() const { return Driven(animator).GetBool(InstantIdleId); }
-    void InstantHeaderSet() { Driven(animator).SetTrigger(InstantHeaderId); }
-    void InstantHeaderReset() { Driven(animator).ResetTrigger(InstantHeaderId); }
-    bool InstantHeaderGet() const { return Driven(animator).GetBool(InstantHeaderId); }
-    void DisappearSet() { Driven(animator).SetTrigger(DisappearId); }
-    void DisappearReset() { Driven(animator).ResetTrigger(DisappearId); }
-    bool DisappearGet() const { return Driven(animator).GetBool(DisappearId); }
-    void AppearSet() { Driven(animator).SetTrigger(AppearId); }
-    void AppearReset() { Driven(animator).ResetTrigger(AppearId); }
-    bool AppearGet() const { return Driven(animator).GetBool(AppearId); }
+    void TransformInHeaderSet() { Driven(animator_).SetTrigger(TransformInHeaderId); }
+    void TransformInHeaderReset() { Driven(animator_).ResetTrigger(TransformInHeaderId); }
+    bool TransformInHeaderGet() const { return Driven(animator_).GetBool(TransformInHeaderId); }
+    void InstantIdleSet() { Driven(animator_).SetTrigger(InstantIdleId); }
+    void InstantIdleReset() { Driven(animator_).ResetTrigger(InstantIdleId); }
+    bool InstantIdleGet() const { return Driven(animator_).GetBool(InstantIdleId); }
+    void InstantHeaderSet() { Driven(animator_).SetTrigger(InstantHeaderId); }
+    void InstantHeaderReset() { Driven(animator_).ResetTrigger(InstantHeaderId); }
+    bool InstantHeaderGet() const { return Driven(animator_).GetBool(InstantHeaderId); }
+    void DisappearSet() { Driven(animator_).SetTrigger(DisappearId); }
+    void DisappearReset() { Driven(animator_).ResetTrigger(DisappearId); }
+    bool DisappearGet() const { return Driven(animator_).GetBool(DisappearId); }
+    void AppearSet() { Driven(animator_).SetTrigger(AppearId); }
+    void AppearReset() { Driven(animator_).ResetTrigger(AppearId); }
+    bool AppearGet() const { return Driven(animator_).GetBool(AppearId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<CategoryListItemACReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& CategoryListItemACReceiver::Parameters() {

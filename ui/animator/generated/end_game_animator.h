@@ -148,32 +148,32 @@ public:
     EndGameAnimatorReceiver() = default;
     EndGameAnimatorReceiver(const EndGameAnimatorReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
-    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
-    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
-    void RewardedOverSet() { Driven(animator).SetTrigger(RewardedOverId); }
-    void RewardedOverReset() { Driven(animator).ResetTrigger(RewardedOverId); }
-    bool RewardedOverGet() const { return Driven(animator).GetBool(RewardedOverId); }
-    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
-    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
-    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
-    void HideSet() { Driven(animator).SetTrigger(HideId); }
-    void HideReset() { Driven(animator).ResetTrigger(HideId); }
-    bool HideGet() const { return Driven(animator).GetBool(HideId); }
+    void ShowSet() { Driven(animator_).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator_).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator_).GetBool(ShowId); }
+    void RewardedOverSet() { Driven(animator_).SetTrigger(RewardedOverId); }
+    void RewardedOverReset() { Driven(animator_).ResetTrigger(RewardedOverId); }
+    bool RewardedOverGet() const { return Driven(animator_).GetBool(RewardedOverId); }
+    void ResetSet() { Driven(animator_).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator_).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator_).GetBool(ResetId); }
+    void HideSet() { Driven(animator_).SetTrigger(HideId); }
+    void HideReset() { Driven(animator_).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator_).GetBool(HideId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<EndGameAnimatorReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& EndGameAnimatorReceiver::Parameters() {

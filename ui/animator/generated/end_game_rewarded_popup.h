@@ -152,29 +152,29 @@ public:
     EndGameRewardedPopupReceiver() = default;
     EndGameRewardedPopupReceiver(const EndGameRewardedPopupReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
-    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
-    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
-    void CollectRewardedSet() { Driven(animator).SetTrigger(CollectRewardedId); }
-    void CollectRewardedReset() { Driven(animator).ResetTrigger(CollectRewardedId); }
-    bool CollectRewardedGet() const { return Driven(animator).GetBool(CollectRewardedId); }
-    void CollectNoRewardedSet() { Driven(animator).SetTrigger(CollectNoRewardedId); }
-    void CollectNoRewardedReset() { Driven(animator).ResetTrigger(CollectNoRewardedId); }
-    bool CollectNoRewardedGet() const { return Driven(animator).GetBool(CollectNoRewardedId); }
+    void ResetSet() { Driven(animator_).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator_).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator_).GetBool(ResetId); }
+    void CollectRewardedSet() { Driven(animator_).SetTrigger(CollectRewardedId); }
+    void CollectRewardedReset() { Driven(animator_).ResetTrigger(CollectRewardedId); }
+    bool CollectRewardedGet() const { return Driven(animator_).GetBool(CollectRewardedId); }
+    void CollectNoRewardedSet() { Driven(animator_).SetTrigger(CollectNoRewardedId); }
+    void CollectNoRewardedReset() { Driven(animator_).ResetTrigger(CollectNoRewardedId); }
+    bool CollectNoRewardedGet() const { return Driven(animator_).GetBool(CollectNoRewardedId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<EndGameRewardedPopupReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& EndGameRewardedPopupReceiver::Parameters() {

@@ -129,29 +129,29 @@ public:
     InGameBoosterButtonControllerReceiver() = default;
     InGameBoosterButtonControllerReceiver(const InGameBoosterButtonControllerReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void ShowSet() { Driven(animator).SetTrigger(ShowId); }
-    void ShowReset() { Driven(animator).ResetTrigger(ShowId); }
-    bool ShowGet() const { return Driven(animator).GetBool(ShowId); }
-    void HideSet() { Driven(animator).SetTrigger(HideId); }
-    void HideReset() { Driven(animator).ResetTrigger(HideId); }
-    bool HideGet() const { return Driven(animator).GetBool(HideId); }
-    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
-    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
+    void ShowSet() { Driven(animator_).SetTrigger(ShowId); }
+    void ShowReset() { Driven(animator_).ResetTrigger(ShowId); }
+    bool ShowGet() const { return Driven(animator_).GetBool(ShowId); }
+    void HideSet() { Driven(animator_).SetTrigger(HideId); }
+    void HideReset() { Driven(animator_).ResetTrigger(HideId); }
+    bool HideGet() const { return Driven(animator_).GetBool(HideId); }
+    void HideInstantSet() { Driven(animator_).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator_).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator_).GetBool(HideInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<InGameBoosterButtonControllerReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& InGameBoosterButtonControllerReceiver::Parameters() {

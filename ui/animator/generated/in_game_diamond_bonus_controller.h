@@ -149,35 +149,35 @@ public:
     InGameDiamondBonusControllerReceiver() = default;
     InGameDiamondBonusControllerReceiver(const InGameDiamondBonusControllerReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void BlendSet(float v) { Driven(animator).SetFloat(BlendId, v); }
+    void BlendSet(float v) { Driven(animator_).SetFloat(BlendId, v); }
     void BlendReset() { BlendSet(0.0f); }
-    float BlendGet() const { return Driven(animator).GetFloat(BlendId); }
-    void ActivateSet() { Driven(animator).SetTrigger(ActivateId); }
-    void ActivateReset() { Driven(animator).ResetTrigger(ActivateId); }
-    bool ActivateGet() const { return Driven(animator).GetBool(ActivateId); }
-    void ResetSet() { Driven(animator).SetTrigger(ResetId); }
-    void ResetReset() { Driven(animator).ResetTrigger(ResetId); }
-    bool ResetGet() const { return Driven(animator).GetBool(ResetId); }
-    void ClickSet() { Driven(animator).SetTrigger(ClickId); }
-    void ClickReset() { Driven(animator).ResetTrigger(ClickId); }
-    bool ClickGet() const { return Driven(animator).GetBool(ClickId); }
-    void CompletedSet() { Driven(animator).SetTrigger(CompletedId); }
-    void CompletedReset() { Driven(animator).ResetTrigger(CompletedId); }
-    bool CompletedGet() const { return Driven(animator).GetBool(CompletedId); }
+    float BlendGet() const { return Driven(animator_).GetFloat(BlendId); }
+    void ActivateSet() { Driven(animator_).SetTrigger(ActivateId); }
+    void ActivateReset() { Driven(animator_).ResetTrigger(ActivateId); }
+    bool ActivateGet() const { return Driven(animator_).GetBool(ActivateId); }
+    void ResetSet() { Driven(animator_).SetTrigger(ResetId); }
+    void ResetReset() { Driven(animator_).ResetTrigger(ResetId); }
+    bool ResetGet() const { return Driven(animator_).GetBool(ResetId); }
+    void ClickSet() { Driven(animator_).SetTrigger(ClickId); }
+    void ClickReset() { Driven(animator_).ResetTrigger(ClickId); }
+    bool ClickGet() const { return Driven(animator_).GetBool(ClickId); }
+    void CompletedSet() { Driven(animator_).SetTrigger(CompletedId); }
+    void CompletedReset() { Driven(animator_).ResetTrigger(CompletedId); }
+    bool CompletedGet() const { return Driven(animator_).GetBool(CompletedId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<InGameDiamondBonusControllerReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& InGameDiamondBonusControllerReceiver::Parameters() {

@@ -291,59 +291,59 @@ public:
     LevelListItemACReceiver() = default;
     LevelListItemACReceiver(const LevelListItemACReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void RequiredCompletedLevelUnlockSet() { Driven(animator).SetTrigger(RequiredCompletedLevelUnlockId); }
-    void RequiredCompletedLevelUnlockReset() { Driven(animator).ResetTrigger(RequiredCompletedLevelUnlockId); }
-    bool RequiredCompletedLevelUnlockGet() const { return Driven(animator).GetBool(RequiredCompletedLevelUnlockId); }
-    void RewardedAdUnlockSet() { Driven(animator).SetTrigger(RewardedAdUnlockId); }
-    void RewardedAdUnlockReset() { Driven(animator).ResetTrigger(RewardedAdUnlockId); }
-    bool RewardedAdUnlockGet() const { return Driven(animator).GetBool(RewardedAdUnlockId); }
-    void CompleteSet() { Driven(animator).SetTrigger(CompleteId); }
-    void CompleteReset() { Driven(animator).ResetTrigger(CompleteId); }
-    bool CompleteGet() const { return Driven(animator).GetBool(CompleteId); }
-    void CategoryUnlockSet() { Driven(animator).SetTrigger(CategoryUnlockId); }
-    void CategoryUnlockReset() { Driven(animator).ResetTrigger(CategoryUnlockId); }
-    bool CategoryUnlockGet() const { return Driven(animator).GetBool(CategoryUnlockId); }
-    void CompletedInstantSet() { Driven(animator).SetTrigger(CompletedInstantId); }
-    void CompletedInstantReset() { Driven(animator).ResetTrigger(CompletedInstantId); }
-    bool CompletedInstantGet() const { return Driven(animator).GetBool(CompletedInstantId); }
+    void RequiredCompletedLevelUnlockSet() { Driven(animator_).SetTrigger(RequiredCompletedLevelUnlockId); }
+    void RequiredCompletedLevelUnlockReset() { Driven(animator_).ResetTrigger(RequiredCompletedLevelUnlockId); }
+    bool RequiredCompletedLevelUnlockGet() const { return Driven(animator_).GetBool(RequiredCompletedLevelUnlockId); }
+    void RewardedAdUnlockSet() { Driven(animator_).SetTrigger(RewardedAdUnlockId); }
+    void RewardedAdUnlockReset() { Driven(animator_).ResetTrigger(RewardedAdUnlockId); }
+    bool RewardedAdUnlockGet() const { return Driven(animator_).GetBool(RewardedAdUnlockId); }
+    void CompleteSet() { Driven(animator_).SetTrigger(CompleteId); }
+    void CompleteReset() { Driven(animator_).ResetTrigger(CompleteId); }
+    bool CompleteGet() const { return Driven(animator_).GetBool(CompleteId); }
+    void CategoryUnlockSet() { Driven(animator_).SetTrigger(CategoryUnlockId); }
+    void CategoryUnlockReset() { Driven(animator_).ResetTrigger(CategoryUnlockId); }
+    bool CategoryUnlockGet() const { return Driven(animator_).GetBool(CategoryUnlockId); }
+    void CompletedInstantSet() { Driven(animator_).SetTrigger(CompletedInstantId); }
+    void CompletedInstantReset() { Driven(animator_).ResetTrigger(CompletedInstantId); }
+    bool CompletedInstantGet() const { return Driven(animator_).GetBool(CompletedInstantId); }
     void RequiredCompletedLevelLockedInstantSet() {
-        Driven(animator).SetTrigger(RequiredCompletedLevelLockedInstantId);
+        Driven(animator_).SetTrigger(RequiredCompletedLevelLockedInstantId);
     }
     void RequiredCompletedLevelLockedInstantReset() {
-        Driven(animator).ResetTrigger(RequiredCompletedLevelLockedInstantId);
+        Driven(animator_).ResetTrigger(RequiredCompletedLevelLockedInstantId);
     }
     bool RequiredCompletedLevelLockedInstantGet() const {
-        return Driven(animator).GetBool(RequiredCompletedLevelLockedInstantId);
+        return Driven(animator_).GetBool(RequiredCompletedLevelLockedInstantId);
     }
-    void CategoryLockedInstantSet() { Driven(animator).SetTrigger(CategoryLockedInstantId); }
-    void CategoryLockedInstantReset() { Driven(animator).ResetTrigger(CategoryLockedInstantId); }
-    bool CategoryLockedInstantGet() const { return Driven(animator).GetBool(CategoryLockedInstantId); }
-    void RewardedAdLockedInstantSet() { Driven(animator).SetTrigger(RewardedAdLockedInstantId); }
-    void RewardedAdLockedInstantReset() { Driven(animator).ResetTrigger(RewardedAdLockedInstantId); }
-    bool RewardedAdLockedInstantGet() const { return Driven(animator).GetBool(RewardedAdLockedInstantId); }
-    void FeedbackPressedSet() { Driven(animator).SetTrigger(FeedbackPressedId); }
-    void FeedbackPressedReset() { Driven(animator).ResetTrigger(FeedbackPressedId); }
-    bool FeedbackPressedGet() const { return Driven(animator).GetBool(FeedbackPressedId); }
-    void FeedbackNormalSet() { Driven(animator).SetTrigger(FeedbackNormalId); }
-    void FeedbackNormalReset() { Driven(animator).ResetTrigger(FeedbackNormalId); }
-    bool FeedbackNormalGet() const { return Driven(animator).GetBool(FeedbackNormalId); }
-    void UnlockedInstantSet() { Driven(animator).SetTrigger(UnlockedInstantId); }
-    void UnlockedInstantReset() { Driven(animator).ResetTrigger(UnlockedInstantId); }
-    bool UnlockedInstantGet() const { return Driven(animator).GetBool(UnlockedInstantId); }
+    void CategoryLockedInstantSet() { Driven(animator_).SetTrigger(CategoryLockedInstantId); }
+    void CategoryLockedInstantReset() { Driven(animator_).ResetTrigger(CategoryLockedInstantId); }
+    bool CategoryLockedInstantGet() const { return Driven(animator_).GetBool(CategoryLockedInstantId); }
+    void RewardedAdLockedInstantSet() { Driven(animator_).SetTrigger(RewardedAdLockedInstantId); }
+    void RewardedAdLockedInstantReset() { Driven(animator_).ResetTrigger(RewardedAdLockedInstantId); }
+    bool RewardedAdLockedInstantGet() const { return Driven(animator_).GetBool(RewardedAdLockedInstantId); }
+    void FeedbackPressedSet() { Driven(animator_).SetTrigger(FeedbackPressedId); }
+    void FeedbackPressedReset() { Driven(animator_).ResetTrigger(FeedbackPressedId); }
+    bool FeedbackPressedGet() const { return Driven(animator_).GetBool(FeedbackPressedId); }
+    void FeedbackNormalSet() { Driven(animator_).SetTrigger(FeedbackNormalId); }
+    void FeedbackNormalReset() { Driven(animator_).ResetTrigger(FeedbackNormalId); }
+    bool FeedbackNormalGet() const { return Driven(animator_).GetBool(FeedbackNormalId); }
+    void UnlockedInstantSet() { Driven(animator_).SetTrigger(UnlockedInstantId); }
+    void UnlockedInstantReset() { Driven(animator_).ResetTrigger(UnlockedInstantId); }
+    bool UnlockedInstantGet() const { return Driven(animator_).GetBool(UnlockedInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<LevelListItemACReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& LevelListItemACReceiver::Parameters() {

@@ -109,26 +109,26 @@ public:
     ListLevelMenuACReceiver() = default;
     ListLevelMenuACReceiver(const ListLevelMenuACReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void CompleteCategorySet() { Driven(animator).SetTrigger(CompleteCategoryId); }
-    void CompleteCategoryReset() { Driven(animator).ResetTrigger(CompleteCategoryId); }
-    bool CompleteCategoryGet() const { return Driven(animator).GetBool(CompleteCategoryId); }
-    void VisibleInstantSet() { Driven(animator).SetTrigger(VisibleInstantId); }
-    void VisibleInstantReset() { Driven(animator).ResetTrigger(VisibleInstantId); }
-    bool VisibleInstantGet() const { return Driven(animator).GetBool(VisibleInstantId); }
+    void CompleteCategorySet() { Driven(animator_).SetTrigger(CompleteCategoryId); }
+    void CompleteCategoryReset() { Driven(animator_).ResetTrigger(CompleteCategoryId); }
+    bool CompleteCategoryGet() const { return Driven(animator_).GetBool(CompleteCategoryId); }
+    void VisibleInstantSet() { Driven(animator_).SetTrigger(VisibleInstantId); }
+    void VisibleInstantReset() { Driven(animator_).ResetTrigger(VisibleInstantId); }
+    bool VisibleInstantGet() const { return Driven(animator_).GetBool(VisibleInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<ListLevelMenuACReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& ListLevelMenuACReceiver::Parameters() {

@@ -79,29 +79,29 @@ public:
     MissionPopupItemControllerReceiver() = default;
     MissionPopupItemControllerReceiver(const MissionPopupItemControllerReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void CompleteSet() { Driven(animator).SetTrigger(CompleteId); }
-    void CompleteReset() { Driven(animator).ResetTrigger(CompleteId); }
-    bool CompleteGet() const { return Driven(animator).GetBool(CompleteId); }
-    void CompleteInstantSet() { Driven(animator).SetTrigger(CompleteInstantId); }
-    void CompleteInstantReset() { Driven(animator).ResetTrigger(CompleteInstantId); }
-    bool CompleteInstantGet() const { return Driven(animator).GetBool(CompleteInstantId); }
-    void InProgressInstantSet() { Driven(animator).SetTrigger(InProgressInstantId); }
-    void InProgressInstantReset() { Driven(animator).ResetTrigger(InProgressInstantId); }
-    bool InProgressInstantGet() const { return Driven(animator).GetBool(InProgressInstantId); }
+    void CompleteSet() { Driven(animator_).SetTrigger(CompleteId); }
+    void CompleteReset() { Driven(animator_).ResetTrigger(CompleteId); }
+    bool CompleteGet() const { return Driven(animator_).GetBool(CompleteId); }
+    void CompleteInstantSet() { Driven(animator_).SetTrigger(CompleteInstantId); }
+    void CompleteInstantReset() { Driven(animator_).ResetTrigger(CompleteInstantId); }
+    bool CompleteInstantGet() const { return Driven(animator_).GetBool(CompleteInstantId); }
+    void InProgressInstantSet() { Driven(animator_).SetTrigger(InProgressInstantId); }
+    void InProgressInstantReset() { Driven(animator_).ResetTrigger(InProgressInstantId); }
+    bool InProgressInstantGet() const { return Driven(animator_).GetBool(InProgressInstantId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<MissionPopupItemControllerReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& MissionPopupItemControllerReceiver::Parameters() {

@@ -259,44 +259,44 @@ public:
     ShowHideLeftRightACReceiver() = default;
     ShowHideLeftRightACReceiver(const ShowHideLeftRightACReceiver&) = default;
 
-    std::shared_ptr<engine::Animator> GetAnimator() const { return animator.Lock(); }
-    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator = target; }
+    std::shared_ptr<engine::Animator> GetAnimator() const { return animator_.Lock(); }
+    void SetAnimator(const std::shared_ptr<engine::Animator>& target) { animator_ = target; }
 
     // Without an animator every operation raises engine::MissingReferenceException naming the receiver.
-    void HideLeftToRightSet() { Driven(animator).SetTrigger(HideLeftToRightId); }
-    void HideLeftToRightReset() { Driven(animator).ResetTrigger(HideLeftToRightId); }
-    bool HideLeftToRightGet() const { return Driven(animator).GetBool(HideLeftToRightId); }
-    void ShowLeftToRightSet() { Driven(animator).SetTrigger(ShowLeftToRightId); }
-    void ShowLeftToRightReset() { Driven(animator).ResetTrigger(ShowLeftToRightId); }
-    bool ShowLeftToRightGet() const { return Driven(animator).GetBool(ShowLeftToRightId); }
-    void HideInstantSet() { Driven(animator).SetTrigger(HideInstantId); }
-    void HideInstantReset() { Driven(animator).ResetTrigger(HideInstantId); }
-    bool HideInstantGet() const { return Driven(animator).GetBool(HideInstantId); }
-    void ShowInstantSet() { Driven(animator).SetTrigger(ShowInstantId); }
-    void ShowInstantReset() { Driven(animator).ResetTrigger(ShowInstantId); }
-    bool ShowInstantGet() const { return Driven(animator).GetBool(ShowInstantId); }
-    void ShowRightToLeftSet() { Driven(animator).SetTrigger(ShowRightToLeftId); }
-    void ShowRightToLeftReset() { Driven(animator).ResetTrigger(ShowRightToLeftId); }
-    bool ShowRightToLeftGet() const { return Driven(animator).GetBool(ShowRightToLeftId); }
-    void HideRightToLeftSet() { Driven(animator).SetTrigger(HideRightToLeftId); }
-    void HideRightToLeftReset() { Driven(animator).ResetTrigger(HideRightToLeftId); }
-    bool HideRightToLeftGet() const { return Driven(animator).GetBool(HideRightToLeftId); }
-    void ShowFadeInSet() { Driven(animator).SetTrigger(ShowFadeInId); }
-    void ShowFadeInReset() { Driven(animator).ResetTrigger(ShowFadeInId); }
-    bool ShowFadeInGet() const { return Driven(animator).GetBool(ShowFadeInId); }
-    void HideFadeOutSet() { Driven(animator).SetTrigger(HideFadeOutId); }
-    void HideFadeOutReset() { Driven(animator).ResetTrigger(HideFadeOutId); }
-    bool HideFadeOutGet() const { return Driven(animator).GetBool(HideFadeOutId); }
+    void HideLeftToRightSet() { Driven(animator_).SetTrigger(HideLeftToRightId); }
+    void HideLeftToRightReset() { Driven(animator_).ResetTrigger(HideLeftToRightId); }
+    bool HideLeftToRightGet() const { return Driven(animator_).GetBool(HideLeftToRightId); }
+    void ShowLeftToRightSet() { Driven(animator_).SetTrigger(ShowLeftToRightId); }
+    void ShowLeftToRightReset() { Driven(animator_).ResetTrigger(ShowLeftToRightId); }
+    bool ShowLeftToRightGet() const { return Driven(animator_).GetBool(ShowLeftToRightId); }
+    void HideInstantSet() { Driven(animator_).SetTrigger(HideInstantId); }
+    void HideInstantReset() { Driven(animator_).ResetTrigger(HideInstantId); }
+    bool HideInstantGet() const { return Driven(animator_).GetBool(HideInstantId); }
+    void ShowInstantSet() { Driven(animator_).SetTrigger(ShowInstantId); }
+    void ShowInstantReset() { Driven(animator_).ResetTrigger(ShowInstantId); }
+    bool ShowInstantGet() const { return Driven(animator_).GetBool(ShowInstantId); }
+    void ShowRightToLeftSet() { Driven(animator_).SetTrigger(ShowRightToLeftId); }
+    void ShowRightToLeftReset() { Driven(animator_).ResetTrigger(ShowRightToLeftId); }
+    bool ShowRightToLeftGet() const { return Driven(animator_).GetBool(ShowRightToLeftId); }
+    void HideRightToLeftSet() { Driven(animator_).SetTrigger(HideRightToLeftId); }
+    void HideRightToLeftReset() { Driven(animator_).ResetTrigger(HideRightToLeftId); }
+    bool HideRightToLeftGet() const { return Driven(animator_).GetBool(HideRightToLeftId); }
+    void ShowFadeInSet() { Driven(animator_).SetTrigger(ShowFadeInId); }
+    void ShowFadeInReset() { Driven(animator_).ResetTrigger(ShowFadeInId); }
+    bool ShowFadeInGet() const { return Driven(animator_).GetBool(ShowFadeInId); }
+    void HideFadeOutSet() { Driven(animator_).SetTrigger(HideFadeOutId); }
+    void HideFadeOutReset() { Driven(animator_).ResetTrigger(HideFadeOutId); }
+    bool HideFadeOutGet() const { return Driven(animator_).GetBool(HideFadeOutId); }
 
     // The parameters in order, and the operations tools may invoke by hand.
     static const std::vector<ReceiverParameter>& Parameters();
     static const std::vector<ClickableOperation<ShowHideLeftRightACReceiver>>& ClickableOperations();
 
 protected:
-    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator); }
+    void RemapReferences(const engine::ReferenceMap& map) override { map.Remap(animator_); }
 
 private:
-    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::Animator> animator_;
 };
 
 inline const std::vector<ReceiverParameter>& ShowHideLeftRightACReceiver::Parameters() {
