@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CarvingSamplePreparation,
                                                                      {"stack.obj", true},
                                                                      {"bust.obj", true},
                                                                      {"knot.obj", true}}),
-                         [](const ::testing::TestParamInfo<SampleCase>& info) {
-                             const std::string name = info.param.sculpture;
+                         [](const ::testing::TestParamInfo<SampleCase>& row) {
+                             const std::string name = row.param.sculpture;
                              return name.substr(0, name.find('.')) +
-                                    (info.param.randomPolishing ? "Polished" : "TopDown");
+                                    (row.param.randomPolishing ? "Polished" : "TopDown");
                          });
 
 // Every level's sculpture is shipped; a level that brings its own texture has a sculpture with uvs inside the

@@ -1,7 +1,7 @@
 # Shared build settings and the one way every top-level folder declares its library and tests.
 
 # Floating point is part of the behaviour: the same bits on every machine and build type.
-add_compile_options(-Wall -Wextra -Wpedantic -ffp-contract=off)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -ffp-contract=off)
 if(TESS_WERROR)
     add_compile_options(-Werror)
 endif()

@@ -31,7 +31,7 @@ DoubleColorProgressBarScript::DoubleColorProgressBarScript(const DoubleColorProg
       firstColorFillRoot(other.firstColorFillRoot),
       secondColorFillRoot(other.secondColorFillRoot),
       ProgressText(other.ProgressText),
-      progress(other.progress) {}
+      progress_(other.progress_) {}
 
 void DoubleColorProgressBarScript::SetFillScale(const engine::Ref<engine::RectTransform>& fill, const char* field,
                                                 float value) const {
@@ -39,18 +39,18 @@ void DoubleColorProgressBarScript::SetFillScale(const engine::Ref<engine::RectTr
 }
 
 void DoubleColorProgressBarScript::SetProgress(float progressValue) {
-    progress = Clamp01(progressValue);
-    SetFillScale(firstColorFillRoot, "firstColorFillRoot", progress);
-    SetFillScale(secondColorFillRoot, "secondColorFillRoot", progress);
+    progress_ = Clamp01(progressValue);
+    SetFillScale(firstColorFillRoot, "firstColorFillRoot", progress_);
+    SetFillScale(secondColorFillRoot, "secondColorFillRoot", progress_);
 }
 
 void DoubleColorProgressBarScript::SetProgress(float startProgress, float endProgress, float animationDuration) {
-    progress = Clamp01(endProgress);
+    progress_ = Clamp01(endProgress);
     const float start = Clamp01(startProgress);
     SetFillScale(firstColorFillRoot, "firstColorFillRoot", start);
     SetFillScale(secondColorFillRoot, "secondColorFillRoot", start);
-    const auto subject = progressAnimationCompleteSubject;
-    tween::ScaleX(secondColorFillRoot, progress, animationDuration).SetEase(tween::Ease::InQuad).OnComplete([subject] {
+    const auto subject = progressAnimationCompleteSubject_;
+    tween::ScaleX(secondColorFillRoot, progress_, animationDuration).SetEase(tween::Ease::InQuad).OnComplete([subject] {
         subject->OnNext(rx::Unit{});
     });
 }
@@ -66,10 +66,10 @@ void DoubleColorProgressBarScript::RemapReferences(const engine::ReferenceMap& m
 
 void ProgressBarScript::UpdatePercent(const std::string& message, float percent) {
     RequireSceneReference(messageText, *this, "ProgressBarScript", "messageText")->SetText(message);
-    if (!localizationManager)
+    if (!localizationManager_)
         throw framework::MissingSceneReferenceException("ProgressBarScript", OwnerName(*this), "localizationManager");
     RequireSceneReference(percentText, *this, "ProgressBarScript", "percentText")
-        ->SetText(localizationManager->GetNumberStringFormat(static_cast<double>(percent * 100.0f)) + " %");
+        ->SetText(localizationManager_->GetNumberStringFormat(static_cast<double>(percent * 100.0f)) + " %");
     RequireSceneReference(progressTransform, *this, "ProgressBarScript", "progressTransform")
         ->SetLocalScale({percent, 1.0f, 1.0f});
 }
@@ -101,8 +101,8 @@ ToggleButtonScript::ToggleButtonScript(const ToggleButtonScript& other)
       animationDuration(other.animationDuration),
       buttonSize(other.buttonSize),
       mainSize(other.mainSize),
-      localizationManager(other.localizationManager),
-      currentState(other.currentState) {}
+      localizationManager_(other.localizationManager_),
+      currentState_(other.currentState_) {}
 
 void ToggleButtonScript::OnEnable() {
     (void)StartRoutine(ShowAtEndOfFrame());
@@ -110,21 +110,21 @@ void ToggleButtonScript::OnEnable() {
 
 engine::Routine ToggleButtonScript::ShowAtEndOfFrame() {
     co_await engine::WaitForEndOfFrame();
-    ShowInstant(currentState);
+    ShowInstant(currentState_);
 }
 
 void ToggleButtonScript::SetNewStatus(bool enable) {
     if (IsActiveAndEnabled())
         PlayAnimated(enable);
     else
-        currentState = enable;
+        currentState_ = enable;
 }
 
 void ToggleButtonScript::WriteLabel(bool on, float alpha) {
     const auto label = RequireSceneReference(text, *this, "ToggleButtonScript", "text");
-    if (!localizationManager)
+    if (!localizationManager_)
         throw framework::MissingSceneReferenceException("ToggleButtonScript", OwnerName(*this), "localizationManager");
-    label->SetText(localizationManager->Get(on ? onText : offText));
+    label->SetText(localizationManager_->Get(on ? onText : offText));
     // The on label sits left of the knob at the right end, the off label right of it; both on the text's midline.
     label->SetAlignment(on ? engine::TextAlignment::Left : engine::TextAlignment::Right);
     label->SetVerticalAlignment(engine::TextVerticalAlignment::Midline);
@@ -143,17 +143,17 @@ void ToggleButtonScript::ShowInstant(bool on) {
         WriteLabel(on, 1.0f);
     else
         RequireSceneReference(text, *this, "ToggleButtonScript", "text")->SetAlpha(0.0f);
-    currentState = on;
+    currentState_ = on;
 }
 
 void ToggleButtonScript::KillRunningSequence() {
-    if (currentSequence && currentSequence->IsActive())
-        currentSequence->Kill();
-    currentSequence.reset();
+    if (currentSequence_ && currentSequence_->IsActive())
+        currentSequence_->Kill();
+    currentSequence_.reset();
 }
 
 void ToggleButtonScript::PlayAnimated(bool on) {
-    currentState = on;
+    currentState_ = on;
     KillRunningSequence();
     const float half = animationDuration / 2.0f;
     const engine::Ref<ToggleButtonScript> self(*this);
@@ -168,9 +168,9 @@ void ToggleButtonScript::PlayAnimated(bool on) {
             .Append(tween::Fade(text, 1.0f, half))
             .AppendCallback([self] {
                 if (auto alive = self.Lock()) {
-                    if (auto label = alive->text.Lock())
-                        label->SetAlpha(1.0f);
-                    alive->currentSequence.reset();
+                    if (auto shown = alive->text.Lock())
+                        shown->SetAlpha(1.0f);
+                    alive->currentSequence_.reset();
                 }
             });
     }
@@ -181,7 +181,7 @@ void ToggleButtonScript::PlayAnimated(bool on) {
         .Join(tween::Tint(buttonImage, on ? onButtonColor : offButtonColor, animationDuration))
         .Join(tween::AnchorPosX(buttonTransform, KnobX(on), animationDuration))
         .Join(label);
-    currentSequence = sequence;
+    currentSequence_ = sequence;
 }
 
 void ToggleButtonScript::OnDestroy() {

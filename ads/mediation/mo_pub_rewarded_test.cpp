@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"CloseAlone", {{0.5, "close"}}, Kind::Skipped, 2.5},
                       TimingCase{"FailureToPlay", {{0.2, "error"}, {0.3, "close"}}, Kind::Error, 0.2},
                       TimingCase{"ErrorAfterTheReward", {{0.5, "reward"}, {0.6, "error"}}, Kind::Completed, 0.5}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 
 TEST_F(AdsRewarded, ARequestThatCannotBeServedIsAnsweredWithAnErrorInTheNextFrame) {
     Started();

@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AdsBannerVisibilityPerScreen, ::testing::Values(
     ScreenCase{MenuType::PauseMenu, "ad_banner_pause_enabled", true},
     ScreenCase{MenuType::EndGameMenu, "ad_banner_endgame_enabled", true},
     ScreenCase{MenuType::AdvertisementMenu, "ad_banner_rewarded_enabled", false}),
-    [](const auto& info) { return screens::ToString(info.param.screen); });
+    [](const auto& row) { return screens::ToString(row.param.screen); });
 // clang-format on
 
 TEST_F(AdsBannerVisibility, AScreenWithoutARuleIsRefused) {

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AdsInterstitialPacing, ::testing::Values(
                {{Step::RemoteReady, 0}, {Step::Ask, 1, true}}},
     PacingCase{"BelowTheMinimumLevel", "\"ad_interstitial_min_level_to_show\": 3", "level-1",
                {{Step::RemoteReady, 0}, {Step::Ask, 1, false}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 // clang-format on
 
 TEST(AdsInterstitialPacingState, FollowsTheLatestSaveAndCountsEveryQuestion) {

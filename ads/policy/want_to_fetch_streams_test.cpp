@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Table, AdsFetchTriggers, ::testing::Values(
     TriggerCase{"RewardedShown", [](sdk::MediationSdk& s, auto&) { s.OnRewardedVideoShownEvent.Fire("r"); }, {0, 0, 0}},
     TriggerCase{"ConnectionLost", [](sdk::MediationSdk&, auto& internet) { internet.Set(false); }, {0, 0, 0}},
     TriggerCase{"ConnectionBack", [](sdk::MediationSdk&, auto& internet) { internet.Set(false); internet.Set(true); }, {1, 1, 1}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& row) { return row.param.name; });
 // clang-format on
 
 TEST_F(AdsFetchRequests, EveryTriggerIsItsOwnRequestAndAFailingLoadIsAskedForAgainEveryTime) {

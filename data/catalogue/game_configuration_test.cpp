@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "levels[0].data.form.faces must be a 32-bit integer, not true"},
         Refusal{"CategoryRecordMember", R"({"categories":[{"id":"A","data":{"do":"1"}}],)" + kLevel + "}",
                 "categories[0].data.do must be a 32-bit integer, not a text"}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Refusal>& row) { return row.param.name; });
 
 // The engine's web service as the catalogue sees it: the answer arrives in a later frame, through the loop's task
 // queue, as a real request's does.
@@ -326,24 +326,24 @@ public:
 
     rx::Observable<std::string> Get(const std::string& url) override {
         urls.push_back(url);
-        return answer->AsObservable();
+        return answer_->AsObservable();
     }
 
     void Answer(std::string text) {
-        engine::FrameLoop::Current().Post([answer = answer, text] {
+        engine::FrameLoop::Current().Post([answer = answer_, text] {
             answer->OnNext(text);
             answer->OnCompleted();
         });
     }
     void Fail(std::string message) {
         engine::FrameLoop::Current().Post(
-            [answer = answer, message] { answer->OnError(std::make_exception_ptr(std::runtime_error(message))); });
+            [answer = answer_, message] { answer->OnError(std::make_exception_ptr(std::runtime_error(message))); });
     }
 
     std::vector<std::string> urls;
 
 private:
-    std::shared_ptr<rx::ReplaySubject<std::string>> answer = std::make_shared<rx::ReplaySubject<std::string>>();
+    std::shared_ptr<rx::ReplaySubject<std::string>> answer_ = std::make_shared<rx::ReplaySubject<std::string>>();
 };
 
 constexpr const char* kCatalogue = R"({"version":"1","categories":[{"id":"A"},{"id":"B"}],

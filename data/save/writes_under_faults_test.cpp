@@ -129,12 +129,12 @@ protected:
     // The levels of the save and of every copy kept beside it.
     std::set<std::string> LevelsOnStorage() const {
         std::set<std::string> ids;
-        framework::IoService files;
+        framework::IoService io;
         for (const auto& name : Entries()) {
             if (name.rfind("userSaveData2.json", 0) != 0)
                 continue;
             try {
-                if (const auto save = Json::Parse(files.ReadFile(engine::Paths::Join(folder.Path(), name)), name)) {
+                if (const auto save = Json::Parse(io.ReadFile(engine::Paths::Join(folder.Path(), name)), name)) {
                     for (const auto& [id, entry] : save->LevelSaveData)
                         ids.insert(id);
                 }
@@ -169,14 +169,14 @@ protected:
             EXPECT_FALSE(engine::Files::IsTemporaryName(name)) << name;
         Play("L6");
         const auto levels = Levels(*CurrentSave());
-        const std::int32_t games = Account().TotalSessionsCompleted().Value().GamesCount;
+        const std::int32_t gamesPlayed = Account().TotalSessionsCompleted().Value().GamesCount;
         const bool music = Account().MusicToggled().Value().Toggled;
         Quit();
 
         // What a run held, the next one reads.
         Start();
         EXPECT_EQ(Levels(*CurrentSave()), levels);
-        EXPECT_EQ(Account().TotalSessionsCompleted().Value().GamesCount, games);
+        EXPECT_EQ(Account().TotalSessionsCompleted().Value().GamesCount, gamesPlayed);
         EXPECT_EQ(Account().MusicToggled().Value().Toggled, music);
         Quit();
 
@@ -189,9 +189,9 @@ protected:
         for (const auto& id : expected)
             EXPECT_TRUE(onStorage.contains(id)) << id;
         if (fault.kind != Kind::Cut && !fault.lasting) {
-            EXPECT_EQ(games, 6);
+            EXPECT_EQ(gamesPlayed, 6);
         }
-        EXPECT_GE(games, 3);
+        EXPECT_GE(gamesPlayed, 3);
         // The preference store is never taken for a foreign file.
         EXPECT_FALSE(fs::exists(engine::Paths::Join(folder.Path(), "preferences.db.corrupt")));
     }
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, DataWritesUnderFaults,
                          ::testing::Values(Shape{"InputOutputError", {Kind::Fail, EIO}},
                                            Shape{"FullDisk", {Kind::Fail, ENOSPC, 0, true}},
                                            Shape{"TornWrite", {Kind::Tear, EIO}}, Shape{"Crash", {Kind::Cut}}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Shape>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace data

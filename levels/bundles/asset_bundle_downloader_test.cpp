@@ -110,8 +110,8 @@ protected:
     std::string Installed(const std::string& key) const { return persistent.Path() + "/" + key + ".bundle"; }
     const testing::Level& LevelOf(const std::string& id) const { return *catalogue->LevelConfigurations().at(id); }
 
-    bool StepUntilEnded(std::size_t states = 0) {
-        const std::size_t before = states == 0 ? seen.size() : states;
+    bool StepUntilEnded(std::size_t atLeast = 0) {
+        const std::size_t before = atLeast == 0 ? seen.size() : atLeast;
         return web::testing::StepUntil(engine.loop, [&] {
             return seen.size() > before &&
                    (seen.back() == DownloadState::Completed || seen.back() == DownloadState::Failed);
@@ -299,11 +299,12 @@ TEST_F(LevelsDownloaderTest, ARefusedConnectionOrAddressFailsWithoutWritingAnyth
 TEST_F(LevelsDownloaderTest, WithoutAnAddressTheDownloadFailsAtOnce) {
     auto other = engine::SceneObject::Create("Other")->AddComponent<AssetBundleDownloaderScript>();
     container->Inject(other);
-    std::vector<DownloadState> states;
+    std::vector<DownloadState> otherStates;
     auto subscription =
-        rx::From(other->CurrentDownloadState()).Subscribe([&](DownloadState s) { states.push_back(s); });
+        rx::From(other->CurrentDownloadState()).Subscribe([&](DownloadState s) { otherStates.push_back(s); });
     other->Download(Request({"legends"}));
-    EXPECT_THAT(states, ElementsAre(DownloadState::NothingToDownload, DownloadState::Started, DownloadState::Failed));
+    EXPECT_THAT(otherStates,
+                ElementsAre(DownloadState::NothingToDownload, DownloadState::Started, DownloadState::Failed));
     EXPECT_THAT(log.Sink().Messages(engine::LogLevel::Error).back(),
                 HasSubstr("Error while DOWNLOADING asset: no download address was set"));
     subscription->Dispose();

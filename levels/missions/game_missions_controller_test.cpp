@@ -695,10 +695,10 @@ TEST_F(MissionsPopupTest, ANewlyCompletedMissionAnimatesCompletesAndIsCollectedO
     StartPopup();
     auto cleared = std::make_shared<Mission<Data>>(1, 2, 20, 2);
     cleared->SetCompletedSteps(std::int32_t{2});
-    auto upgrades = std::make_shared<Mission<Data>>(2, 1, 5, 5);
-    upgrades->SetCompletedSteps(std::int32_t{1});
-    upgrades->UpdateDisplayedCompletedSteps();
-    SetOf({cleared, upgrades});
+    auto upgradeMission = std::make_shared<Mission<Data>>(2, 1, 5, 5);
+    upgradeMission->SetCompletedSteps(std::int32_t{1});
+    upgradeMission->UpdateDisplayedCompletedSteps();
+    SetOf({cleared, upgradeMission});
 
     Open();
     auto rows = popup->ShownRows();
@@ -740,7 +740,7 @@ TEST_F(MissionsPopupTest, ANewlyCompletedMissionAnimatesCompletesAndIsCollectedO
     Close();
     EXPECT_TRUE(popup->ShownRows().empty());
     EXPECT_EQ(exposer->ItemsPool.size(), 2u);
-    upgrades->SetCompletedSteps(std::int32_t{5});
+    upgradeMission->SetCompletedSteps(std::int32_t{5});
     Open();
     rows = popup->ShownRows();
     EXPECT_EQ(items->ChildCount(), 2u);  // the pooled rows, no new one

@@ -377,13 +377,13 @@ struct Container::Impl {
 
     // A sub-container is named by the context it is registered as here (the first name of several), else by its
     // place among the sub-containers.
-    std::string ChildLabel(std::size_t index) const {
+    std::string ChildLabel(std::size_t position) const {
         const std::string* name = nullptr;
         for (const auto& [contextId, context] : contexts) {
-            if (context == children[index].get() && (name == nullptr || contextId < *name))
+            if (context == children[position].get() && (name == nullptr || contextId < *name))
                 name = &contextId;
         }
-        return name != nullptr ? *name : "sub-container " + std::to_string(index + 1);
+        return name != nullptr ? *name : "sub-container " + std::to_string(position + 1);
     }
 
     void RemoveSlots(const detail::Binding& binding) {

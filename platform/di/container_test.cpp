@@ -85,7 +85,7 @@ public:
 };
 
 struct NoDefault {
-    NoDefault(int number, std::string text) : number(number), text(std::move(text)) {}
+    NoDefault(int n, std::string t) : number(n), text(std::move(t)) {}
     int number;
     std::string text;
 };
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "Unable to resolve 'di_test::IFoo' while injecting 'di_test::Needy.foo': no context "
                   "\"Splash/Context\" is registered"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 TEST(DiContainerTest, ErrorOfALazyObjectNamesTheFieldThatFailed) {
     di::Container container;

@@ -112,7 +112,7 @@ TEST_F(DataAsset, ErrorsNameTheFileAndTheField) {
         SCOPED_TRACE(c.what);
         engine::TempFolder scratch;
         const std::string file = c.contents ? scratch.WriteFile("s.json", c.contents) : scratch.Path() + "/s.json";
-        const engine::ScopedAssetsFolder assets(scratch.Path());
+        const engine::ScopedAssetsFolder assetsFolder(scratch.Path());
         try {
             engine::DataAssets::Read<CarvingSettings>("s.json");
             ADD_FAILURE() << "read without error";

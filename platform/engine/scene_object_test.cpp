@@ -346,7 +346,7 @@ TEST(SceneHierarchy, TagAndLayer) {
 
 class Marker : public Behaviour {
 public:
-    explicit Marker(std::string tag = {}) : tag(std::move(tag)) {}
+    explicit Marker(std::string t = {}) : tag(std::move(t)) {}
     std::string tag;
 };
 

@@ -39,8 +39,8 @@ public:
 
     // Records values, the end and the error, each stamped with the unscaled time in milliseconds.
     template <class T>
-    Subscription Watch(const rx::Observable<T>& source) {
-        return source.Subscribe(
+    Subscription Watch(const rx::Observable<T>& observed) {
+        return observed.Subscribe(
             [this](const T& v) {
                 if constexpr (std::is_same_v<T, rx::Unit>) {
                     seen.push_back("unit" + Stamp());

@@ -353,8 +353,8 @@ TEST_P(PopupReentrancy, APopupShownInsideClosedJoinsTheQueue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RequesterBeforeOrAfterTheQueue, PopupReentrancy, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "HeardBeforeTheQueue" : "HeardAfterTheQueue";
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return row.param ? "HeardBeforeTheQueue" : "HeardAfterTheQueue";
                          });
 
 // With nothing waiting, a popup shown by a subscriber of the Closed state opens at once, after the Closed state
