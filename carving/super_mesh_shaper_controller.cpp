@@ -19,6 +19,7 @@
 #include "platform/engine/resources.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/rx/rx.h"
 #include "platform/tween/shortcuts.h"
 
 namespace carving {

@@ -36,7 +36,8 @@
 #include "platform/engine/clock.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/routine.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/tween/tween.h"
 
 namespace carving {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/scene_object.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -8,7 +8,8 @@
 #include "platform/engine/component.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/object.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 #include "ui/animator/generated/flame_controller.h"
 
 namespace gameplay {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/rx/rx.h"
 #include "platform/tween/shortcuts.h"
 
 namespace gameplay {

@@ -10,7 +10,8 @@
 #include "framework/di_container_extensions.h"
 #include "platform/di/injection.h"
 #include "platform/engine/graphics.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "platform/tween/tween.h"
 #include "ui/soft_currency_icon.h"
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/prefs/preference_store.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -14,7 +14,8 @@
 #include "data/remote_config/config_values_service.h"
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 
 // The soft-currency balance: every credit and spend folded into one running signal.
 

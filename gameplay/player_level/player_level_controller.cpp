@@ -9,6 +9,7 @@
 #include "data/preferences/preferences_helper.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -19,7 +19,11 @@
 #include "levels/missions/mission_entities.h"
 #include "levels/missions/missions_controller.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace gameplay {
 

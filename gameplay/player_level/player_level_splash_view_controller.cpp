@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/rx/rx.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 

@@ -11,7 +11,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/graphics.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
 #include "ui/progress_bars.h"
 #include "ui/soft_currency_icon.h"
 

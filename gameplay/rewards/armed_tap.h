@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 
 // The tap of a rewarded offer or of a reward panel's close button that counts.
 

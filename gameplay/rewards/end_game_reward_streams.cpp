@@ -1,6 +1,7 @@
 #include "gameplay/rewards/end_game_reward_streams.h"
 
 #include "gameplay/rewards/armed_tap.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -11,7 +11,9 @@
 #include "contracts/ui/click_stream.h"
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 
 // Which collection of the end-of-level bonus happens: multiplied by a completed video, or plain when the player
 // closes the panel.

@@ -5,6 +5,7 @@
 #include "gameplay/economy/economy_math.h"
 #include "gameplay/rewards/armed_tap.h"
 #include "platform/engine/scene_object.h"
+#include "platform/rx/rx.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"

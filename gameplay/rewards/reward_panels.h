@@ -23,7 +23,9 @@
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/graphics.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "ui/animator/generated/end_game_rewarded_popup.h"
 #include "ui/animator/generated/show_hide_ac.h"
 

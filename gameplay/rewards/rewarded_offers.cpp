@@ -1,6 +1,7 @@
 #include "gameplay/rewards/rewarded_offers.h"
 
 #include "gameplay/rewards/armed_tap.h"
+#include "platform/rx/rx.h"
 
 namespace gameplay {
 

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/transform.h"
+#include "platform/rx/rx.h"
 #include "platform/tween/tween.h"
 
 namespace gameplay {

@@ -25,7 +25,8 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/particles.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/subject.h"
 #include "ui/animator/generated/in_game_diamond_bonus_controller.h"
 #include "ui/soft_currency_icon.h"
 

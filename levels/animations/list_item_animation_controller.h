@@ -14,7 +14,10 @@
 #include "framework/di_container_extensions.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace levels {
 

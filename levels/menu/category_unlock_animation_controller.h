@@ -7,7 +7,10 @@
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/engine/canvas.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 

@@ -13,7 +13,10 @@
 #include "framework/abstract_controller.h"
 #include "framework/optional.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace levels {
 

@@ -18,7 +18,11 @@
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
+#include "platform/rx/timed.h"
 
 namespace levels {
 

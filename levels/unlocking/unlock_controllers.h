@@ -20,7 +20,10 @@
 #include "levels/unlockable/unlockable_content_service.h"
 #include "platform/di/injection.h"
 #include "platform/engine/log.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
+#include "platform/rx/subject.h"
 
 namespace levels {
 

@@ -1,4 +1,5 @@
 #include "screens/navigation/navigation_menu_streams.h"
+#include "platform/rx/rx.h"
 
 #include <algorithm>
 #include <utility>

@@ -10,7 +10,8 @@
 #include "contracts/screens/navigation_menu_streams.h"
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
 #include "screens/navigation/navigation_menu.h"
 
 namespace screens {

@@ -11,7 +11,11 @@
 #include "contracts/ui/click_stream.h"
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/combining.h"
+#include "platform/rx/creation.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 #include "screens/requests/request_identifiers.h"
 
 namespace screens {

@@ -7,7 +7,9 @@
 #include "contracts/screens/popup_type.h"
 #include "framework/abstract_streams.h"
 #include "platform/di/injection.h"
-#include "platform/rx/rx.h"
+#include "platform/rx/observable.h"
+#include "platform/rx/observer.h"
+#include "platform/rx/operators.h"
 
 namespace screens {
 
