@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/rect_transform.h"
+#include "platform/rx/subject.h"
 
 namespace engine {
 
@@ -15,7 +16,9 @@ namespace engine {
 class ScrollRect : public Behaviour {
 public:
     ScrollRect() = default;
-    ScrollRect(const ScrollRect&) = default;
+    // A copy has its own drag event, with no subscribers.
+    ScrollRect(const ScrollRect& other)
+        : Behaviour(other), content_(other.content_), vertical_(other.vertical_), horizontal_(other.horizontal_) {}
 
     engine::Ref<RectTransform> Content() const { return content_; }
     void SetContent(engine::Ref<RectTransform> content) { content_ = std::move(content); }
@@ -28,6 +31,17 @@ public:
     // A drag by `delta` canvas units: moves the content on the axes that scroll, while the view is active and
     // enabled. False when nothing moved.
     bool Drag(const glm::vec2& delta);
+    // The start of a drag gesture, before its first Drag; published on OnBeginDragAsObservable.
+    void BeginDrag() { beginDrag_.OnNext(rx::Unit{}); }
+    rx::Observable<rx::Unit> OnBeginDragAsObservable() const { return beginDrag_.AsObservable(); }
+
+    // Where the view stands along the content's width: 0 with the content's left edge on the view's, 1 with the
+    // right edges together. The view is this object's rectangle. Content no wider than the view reads 0 (1 once
+    // its left edge has moved left of the view's); no content or no view rectangle reads 0.
+    float HorizontalNormalizedPosition() const;
+    // Moves the content so that the position reads `position` (clamped to 0..1); nothing without content, a view
+    // rectangle or room to scroll.
+    void SetHorizontalNormalizedPosition(float position);
 
 protected:
     void RemapReferences(const ReferenceMap& map) override { map.Remap(content_); }
@@ -36,6 +50,7 @@ private:
     engine::Ref<RectTransform> content_;
     bool vertical_ = true;
     bool horizontal_ = true;
+    rx::Subject<rx::Unit> beginDrag_;
 };
 
 }  // namespace engine
