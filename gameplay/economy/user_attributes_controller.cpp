@@ -45,11 +45,23 @@ constexpr double kTicksPerSecond = 10'000'000.0;
 constexpr std::int64_t kBuiltInOfflineDivision = 10;
 constexpr std::int64_t kBuiltInEndGameBonusDivider = 2;
 
+UserAttributesController* instance = nullptr;
+
 }  // namespace
 
 UserAttributesController::UserAttributesController() {
     if (engine::FrameLoop* loop = engine::FrameLoop::TryCurrent())
         lastBoosterSentTime_ = loop->UnscaledTime();
+    instance = this;
+}
+
+UserAttributesController::~UserAttributesController() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+UserAttributesController* UserAttributesController::Instance() {
+    return instance;
 }
 
 void UserAttributesController::InitializeController() {

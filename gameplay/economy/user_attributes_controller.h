@@ -50,6 +50,12 @@ public:
     static constexpr std::int64_t MAX_ATTRIBUTE_VALUE = 999;
 
     UserAttributesController();
+    ~UserAttributesController() override;
+    UserAttributesController(const UserAttributesController&) = delete;
+    UserAttributesController& operator=(const UserAttributesController&) = delete;
+
+    // The controller made last, while it lives; for the debug options.
+    static UserAttributesController* Instance();
 
     rx::Subscription Subscribe(rx::ObserverPtr<UserAttributesInitializedInfo> observer) override {
         return userAttributesInitialized_.Subscribe(std::move(observer));
