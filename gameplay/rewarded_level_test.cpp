@@ -12,6 +12,7 @@
 #include "data/remote_config/remote_config_default_values_service.h"
 #include "data/save/testing/save_fakes.h"
 #include "framework/di_container_extensions.h"
+#include "gameplay/debug/debug_options.h"
 #include "gameplay/economy/economy_saves.h"
 #include "gameplay/economy/user_attributes_controller.h"
 #include "gameplay/rewards/end_game_reward_streams.h"
@@ -61,6 +62,12 @@ protected:
                                                         {"user_attributes_offline_division", "10"},
                                                         {"in_game_booster_speed", "20"},
                                                         {"in_game_booster_speed_time", "20"},
+                                                        {"in_game_booster_strength", "40"},
+                                                        {"in_game_booster_strength_time", "20"},
+                                                        {"in_game_booster_money_per_pieces", "40"},
+                                                        {"in_game_booster_money_per_pieces_time", "20"},
+                                                        {"in_game_booster_multiplier", "2"},
+                                                        {"in_game_booster_money_time", "60"},
                                                         {"end_game_bonus_divider", "2"},
                                                         {"end_game_rewarded_multiplier", "2"},
                                                         {"ads_frictionless", "true"}});
@@ -172,6 +179,35 @@ TEST_F(GameplayRewardedLevel, TapsABoosterByVideoAndTheDoubledBonusPayWhatTheFor
     EXPECT_EQ(economy->MoneyCurrentValue(), 152 + 152);
     speed->Dispose();
     endGame->Dispose();
+}
+
+// The debug options reach the running economy: a grant of the default amount, and each booster at once, as after
+// its video.
+TEST_F(GameplayRewardedLevel, TheDebugOptionsGrantMoneyAndStartBoosters) {
+    ASSERT_EQ(UserAttributesController::Instance(), economy.get());
+    const std::int64_t before = economy->MoneyCurrentValue();
+    DebugOptions::Instance().AddMoney();
+    EXPECT_EQ(economy->MoneyCurrentValue(), before + 1000000);
+    std::vector<BoosterState> started;
+    auto states = rx::From(container.Resolve<IBoosterStateStream>()).Subscribe([&](const BoosterState& state) {
+        started.push_back(state);
+    });
+    DebugOptions& options = DebugOptions::Instance();
+    options.StartBoosterSpeed();
+    options.StartBoosterStrength();
+    options.StartBoosterMoneyPerPieces();
+    options.StartBoosterMoneyMultiplier();
+    EXPECT_TRUE(economy->InGameSpeedBooster());
+    EXPECT_TRUE(economy->InGameStrengthBooster());
+    EXPECT_TRUE(economy->InGameMoneyPerPiecesBooster());
+    EXPECT_TRUE(economy->InGameMoneyBooster());
+    EXPECT_EQ(economy->InGameMoneyBoosterValue(), 2);
+    const std::vector<BoosterState> expected{{BoosterType::Speed, true},
+                                             {BoosterType::Strength, true},
+                                             {BoosterType::MoneyPerPieces, true},
+                                             {BoosterType::MoneyMultiplier, true}};
+    EXPECT_EQ(started, expected);
+    states->Dispose();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "data/save/testing/save_fakes.h"
 #include "framework/di_container_extensions.h"
 #include "framework/exceptions.h"
+#include "gameplay/debug/debug_options.h"
 #include "gameplay/testing/fake_economy.h"
 #include "gameplay/testing/map_config.h"
 #include "platform/di/container.h"
@@ -335,6 +336,26 @@ TEST_F(GameplaySculptureUIBoosts, BoosterStatesMarkTheButtonsAndWithdrawTheOffer
                 EXPECT_EQ(error.ActualValue(), type == BoosterType::None ? "None" : "Speed, Strength");
             }
         }
+    }
+}
+
+TEST_F(GameplaySculptureUIBoosts, TheDebugOptionsShowEachOfferAtOnce) {
+    StartLevel();
+    Open();
+    struct Row {
+        void (DebugOptions::*show)();
+        BoosterType shown;
+        Offer* offer;
+    };
+    for (const Row& row :
+         {Row{&DebugOptions::ShowBoosterButtonSpeed, BoosterType::Speed, &speedOffer},
+          Row{&DebugOptions::ShowBoosterButtonStrength, BoosterType::Strength, &strengthOffer},
+          Row{&DebugOptions::ShowBoosterButtonMoneyPerPieces, BoosterType::MoneyPerPieces, &moneyPerPiecesOffer}}) {
+        (DebugOptions::Instance().*row.show)();
+        EXPECT_EQ(controller->CurrentBoosterShow(), row.shown);
+        EXPECT_TRUE(row.offer->Pending("Show"));
+        EXPECT_EQ(controller->TimeShowCurrentBooster(), 20.0f);
+        controller->HideBoosterButton();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "gameplay/currency/user_soft_currency_analytic_controller.h"
 #include "gameplay/currency/user_soft_currency_controller.h"
 #include "gameplay/currency/user_soft_currency_stream.h"
+#include "gameplay/debug/debug_options.h"
 #include "gameplay/testing/map_config.h"
 #include "levels/unlockable/unlockable_content_service.h"
 #include "platform/di/container.h"
@@ -143,6 +144,15 @@ TEST_F(GameplaySoftCurrency, EverySourceFoldsIntoTheBalance) {
     EXPECT_EQ(static_cast<int>(Reason::EarnFromMission), 4);
     EXPECT_EQ(static_cast<int>(Reason::SpendToUnlockCategory), 5);
     EXPECT_EQ(static_cast<int>(Reason::EarnFromDebug), 8);
+}
+
+TEST_F(GameplaySoftCurrency, TheDebugOptionsCreditTheirAmount) {
+    store.Store().SetInt(UserSoftCurrencyStream::PrefKey, 100);
+    Start();
+    loadingCompleted->Emit();
+    DebugOptions::Instance().AddDiamonds();
+    EXPECT_EQ(signals.back(), (SoftCurrencySignal{110, 10, Reason::EarnFromDebug, Type::Credit}));
+    EXPECT_EQ(Stored(), 110);
 }
 
 TEST_F(GameplaySoftCurrency, ATapNotAffordableOrAnUnlockNotSavedCostsNothing) {
