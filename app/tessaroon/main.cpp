@@ -5,23 +5,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <map>
+#include <iostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <string>
 
+#include "app/tessaroon/game_run.h"
+#include "app/tessaroon/input_script.h"
 #include "gameplay/game_scenes.h"
 #include "platform/engine/application.h"
 #include "platform/engine/clock.h"
-#include "platform/engine/frame_loop.h"
-#include "platform/engine/input.h"
+#include "platform/engine/jobs.h"
 #include "platform/engine/log.h"
-#include "platform/engine/scene.h"
 
 namespace {
 
-// Counts what the run logged and writes every line to standard error.
+// Counts what the run logged and writes every line to standard error, apart from the journal on standard output.
 class CountingSink final : public engine::ILogSink {
 public:
     void Write(engine::LogLevel level, std::string_view message) override {
@@ -42,19 +43,29 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Tessaroon, headless"};
-    std::int64_t frames = 600;
-    int frameRate = 60;
-    app.add_option("--frames", frames, "Number of frames to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--frame-rate", frameRate, "Target frame rate; 0 runs as fast as possible")
+    CLI::App app{"Tessaroon, headless: plays the game and writes what a player would see on standard output"};
+    tessaroon::RunOptions options;
+    app.add_option("--frames", options.Frames, "The most frames to run (default 600)")->check(CLI::NonNegativeNumber);
+    app.add_option("--frame-rate", options.FrameRate,
+                   "Frames a second on the real clock; 0 runs accelerated, 1/60 s of game time a frame, no waiting")
         ->check(CLI::NonNegativeNumber);
+    std::string inputPath;
+    app.add_option("--input", inputPath, "An input script: taps, the back key and waits, one a line");
     std::vector<std::string> taps;
-    std::vector<std::int64_t> backPresses;
     app.add_option("--tap", taps, "A tap at a frame, as FRAME:X:Y in screen pixels (repeatable)");
-    app.add_option("--back", backPresses, "A press of the back key at a frame (repeatable)");
+    app.add_option("--back", options.BackPresses, "A press of the back key at a frame (repeatable)");
+    app.add_option("--snapshot-every", options.SnapshotEvery,
+                   "A picture of the level being carved every N frames, and one at its end")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--snapshot-dir", options.SnapshotFolder,
+                   "Where the pictures go (default: \"snapshots\" in the data folder)");
+    app.add_option("--snapshot-size", options.SnapshotSize, "The pictures' side in pixels (default 256)")
+        ->check(CLI::Range(1, 4096));
+    app.add_option("--progress-every", options.ProgressEvery,
+                   "Seconds of game time between two progress lines of a level (default 5)")
+        ->check(CLI::PositiveNumber);
     CLI11_PARSE(app, argc, argv);
 
-    std::multimap<std::int64_t, glm::vec2> tapsByFrame;
     for (const auto& tap : taps) {
         long long frame = 0;
         float x = 0.0f;
@@ -64,46 +75,46 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--tap takes FRAME:X:Y with a frame from 1, not \"%s\"\n", tap.c_str());
             return 2;
         }
-        tapsByFrame.emplace(frame, glm::vec2(x, y));
+        options.Taps.emplace_back(frame, glm::vec2(x, y));
     }
+    // A bad script is refused before anything runs.
+    if (!inputPath.empty()) {
+        try {
+            options.Script = tessaroon::LoadInputScript(inputPath);
+        } catch (const tessaroon::InputScriptError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            return 2;
+        }
+    }
+    if (options.SnapshotFolder.empty())
+        options.SnapshotFolder = tessaroon::DefaultSnapshotFolder();
+    options.RegisterScenes = [](engine::SceneManager& scenes) { gameplay::RegisterGameScenes(scenes); };
 
     CountingSink sink;
     engine::Log::SetSink(&sink);
+    engine::PoolJobScheduler jobs;
+    engine::ScopedJobScheduler jobScope(jobs);
 
     int exitCode = 0;
     auto watch = engine::Stopwatch::StartNew();
+    std::printf("Tessaroon %s (%s)\n", engine::Application::Version().c_str(),
+                engine::Application::PlatformName().c_str());
+    std::fflush(stdout);
     try {
-        engine::FrameLoop loop;
-        loop.SetTargetFrameRate(frameRate > 0 ? frameRate : -1);
-        std::string sceneName;
-        {
-            // Fed before the scene manager reads the input of the frame.
-            auto feeder = loop.OnPhase(engine::FrameLoop::Phase::Input, [&] {
-                const auto frame = loop.FrameCount();
-                for (auto [it, end] = tapsByFrame.equal_range(frame); it != end; ++it)
-                    engine::InputFeeder::Tap(it->second);
-                for (auto back : backPresses) {
-                    if (back == frame)
-                        engine::InputFeeder::PressKey(engine::KeyCode::Escape);
-                }
-            });
-            engine::SceneManager scenes;
-            gameplay::RegisterGameScenes(scenes);
-            scenes.LoadScene(gameplay::LoadingSceneIndex);
-            loop.Run(frames);
-            sceneName = scenes.ActiveScene().Name();
-        }
+        const tessaroon::RunResult result = tessaroon::RunGame(options, std::cout);
         watch.Stop();
-        std::printf("Tessaroon %s (%s)\n", engine::Application::Version().c_str(),
-                    engine::Application::PlatformName().c_str());
-        std::printf("frames: %lld, game time: %.3f s, real time: %.3f s, scene: %s\n",
-                    static_cast<long long>(loop.FrameCount()), static_cast<double>(loop.UnscaledTime()),
-                    std::chrono::duration<double>(watch.Elapsed()).count(), sceneName.c_str());
+        std::cout << "frames: " << result.FramesRun << ", game time: " << result.GameTime
+                  << " s, real time: " << std::chrono::duration<double>(watch.Elapsed()).count()
+                  << " s, scene: " << result.SceneName << ", levels started: " << result.LevelsStarted
+                  << ", completed: " << result.LevelsCompleted << "\n";
+        if (!result.Failure.empty())
+            std::fprintf(stderr, "%s\n", result.Failure.c_str());
+        exitCode = result.ExitCode;
     } catch (const std::exception& e) {
         engine::Log::Error(e.what());
         exitCode = 1;
     }
-    std::printf("warnings: %d, errors: %d\n", sink.warnings.load(), sink.errors.load());
+    std::cout << "warnings: " << sink.warnings.load() << ", errors: " << sink.errors.load() << std::endl;
     engine::Log::SetSink(nullptr);
     return exitCode != 0 ? exitCode : (sink.errors > 0 ? 1 : 0);
 }
