@@ -126,6 +126,13 @@ void GameJournal::Stop() {
 
 void GameJournal::Watch(di::Container& container) {
     Stop();
+    // A new container starts its own start-up chain and screen state; the level counts are the run's.
+    requestedAt_ = {};
+    stepsDone_ = 0;
+    startupComplete_ = false;
+    menuState_.reset();
+    popupState_.reset();
+    levelId_.clear();
     // Watched in the order a new player meets them, so that lines raised by one change come in a readable order.
     WatchStep<gameplay::WantToInitializeLocalizationInfo, gameplay::LocalizationInitializedInfo>(container, 1,
                                                                                                  "translations");

@@ -47,7 +47,8 @@ public:
     GameJournal(const GameJournal&) = delete;
     GameJournal& operator=(const GameJournal&) = delete;
 
-    // Starts watching the container; a journal watches one container at a time (the previous one is let go).
+    // Starts watching the container; a journal watches one container at a time (the previous one is let go, and
+    // what was known of it is forgotten, apart from the counts of levels).
     void Watch(di::Container& container);
     // Lets the container go; no line comes from it afterwards.
     void Stop();
