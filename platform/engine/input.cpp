@@ -186,6 +186,9 @@ void InputFeeder::AdvanceFrame() {
 
     // What lifted last frame is gone; what stayed starts this frame at rest.
     std::erase_if(state.fingers, [](const Finger& finger) { return IsOver(finger.touch.phase); });
+    // Before this frame's events: a finger that lifted and comes down again with the same id is a new press.
+    if (state.pointerFinger && FindFinger(state, *state.pointerFinger) == nullptr)
+        state.pointerFinger.reset();
     for (Finger& finger : state.fingers) {
         finger.previous = finger.touch.position;
         finger.touch.phase = TouchPhase::Stationary;
@@ -216,8 +219,6 @@ void InputFeeder::AdvanceFrame() {
     // The primary pointer.
     state.pointerDown = false;
     state.pointerUp = false;
-    if (state.pointerFinger && FindFinger(state, *state.pointerFinger) == nullptr)
-        state.pointerFinger.reset();
     if (!state.pointerFinger) {
         for (const Finger& finger : state.fingers) {
             if (finger.touch.phase == TouchPhase::Began) {

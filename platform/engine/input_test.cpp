@@ -41,6 +41,20 @@ TEST(InputPointer, ATapPressesInOneFrameAndReleasesInTheNext) {
     EXPECT_THROW(Input::GetTouch(0), std::out_of_range);
 }
 
+TEST(InputPointer, TheSameFingerDownAgainRightAfterLiftingIsANewPress) {
+    EngineScope engine;
+    InputFeeder::Tap(glm::vec2(100.0f, 200.0f));
+    engine.Step(2);
+    ASSERT_TRUE(Input::GetMouseButtonUp(0));
+    // Fed in the frame the finger lifted, so it comes down in the very next one with the same id.
+    InputFeeder::Tap(glm::vec2(300.0f, 400.0f));
+    engine.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_THAT(Input::MousePosition(), VecNear(glm::vec2(300.0f, 400.0f), 0.0f));
+    engine.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
 TEST(InputPointer, FingersReportTheirMovementSinceTheLastFrame) {
     EngineScope engine;
     InputFeeder::TouchDown(3, glm::vec2(100.0f, 100.0f));
