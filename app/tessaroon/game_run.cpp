@@ -200,7 +200,8 @@ RunResult RunGame(const RunOptions& options, std::ostream& journalOut) {
             journal.Tick();
             try {
                 if (player)
-                    player->Update(scenes, loop.FrameCount(), static_cast<double>(loop.UnscaledTime()));
+                    player->Update(scenes, scenes.ActiveScene().GetContainer(), loop.FrameCount(),
+                                   static_cast<double>(loop.UnscaledTime()));
                 pictures.Update(scenes, loop.FrameCount());
             } catch (const std::exception& error) {
                 failure = error.what();

@@ -165,17 +165,18 @@ std::string ScriptPlayer::Waiting() const {
     return script_.Where(command) + "still waiting for \"" + Describe(command) + "\"";
 }
 
-void ScriptPlayer::Update(const engine::SceneManager& scenes, std::int64_t frame, double gameTime) {
+void ScriptPlayer::Update(const engine::SceneManager& scenes, di::Container* container, std::int64_t frame,
+                          double gameTime) {
     while (!Finished() && frame >= busyUntil_) {
-        if (!Run(script_.Commands[next_], scenes, frame, gameTime))
+        if (!Run(script_.Commands[next_], scenes, container, frame, gameTime))
             return;
         waiting_ = false;
         ++next_;
     }
 }
 
-bool ScriptPlayer::Run(const ScriptCommand& command, const engine::SceneManager& scenes, std::int64_t frame,
-                       double gameTime) {
+bool ScriptPlayer::Run(const ScriptCommand& command, const engine::SceneManager& scenes, di::Container* container,
+                       std::int64_t frame, double gameTime) {
     if (!waiting_) {
         waiting_ = true;
         waitFrom_ = frame;
@@ -183,7 +184,6 @@ bool ScriptPlayer::Run(const ScriptCommand& command, const engine::SceneManager&
     }
     switch (command.Kind) {
         case ScriptCommandKind::Tap: {
-            di::Container* container = scenes.ActiveScene().GetContainer();
             const auto target = FindScriptTarget(scenes, container, command.Target);
             if (!target)
                 throw ScriptRunError(script_.Where(command) + "the scene has no object \"" + command.Target + "\"");

@@ -44,9 +44,9 @@ class ScriptPlayer {
 public:
     ScriptPlayer(InputScript script, GameJournal& journal);
 
-    // Carries out what is due in this frame. ScriptRunError ("file:line: what is wrong") when a command cannot be
-    // carried out.
-    void Update(const engine::SceneManager& scenes, std::int64_t frame, double gameTime);
+    // Carries out what is due in this frame; taps find their targets in `scenes` and `container` (the active
+    // scene's, or nullptr). ScriptRunError ("file:line: what is wrong") when a command cannot be carried out.
+    void Update(const engine::SceneManager& scenes, di::Container* container, std::int64_t frame, double gameTime);
 
     bool Finished() const { return next_ >= script_.Commands.size(); }
     // "file:line: still waiting for <command>", for a run that ends before the script.
@@ -54,7 +54,8 @@ public:
 
 private:
     // True when the command is done; false while it waits.
-    bool Run(const ScriptCommand& command, const engine::SceneManager& scenes, std::int64_t frame, double gameTime);
+    bool Run(const ScriptCommand& command, const engine::SceneManager& scenes, di::Container* container,
+             std::int64_t frame, double gameTime);
 
     InputScript script_;
     GameJournal& journal_;
