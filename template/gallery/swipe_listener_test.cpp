@@ -12,6 +12,7 @@
 #include "platform/di/container.h"
 #include "platform/engine/testing/engine_scope.h"
 #include "screens/testing/screen_fakes.h"
+#include "template/gallery/testing/gallery_fakes.h"
 
 namespace baselode {
 namespace {
@@ -89,33 +90,9 @@ TEST(TemplateSwipe, DisablingDropsTheDragAndADragBegunWhileDisabledIsNoSwipe) {
 }
 
 // The views and animators the swipe rule watches.
-enum class TestPopup : int { None = 0, Some = 1 };
-
-struct FakeViews final : ILevelListState, ICategoryCarouselState, ICategoryListEvents {
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsActive() const override { return active.AsReadOnly(); }
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsDragging() const override { return dragging.AsReadOnly(); }
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsPlayingAnimation() const override {
-        return carousel.AsReadOnly();
-    }
-    rx::Observable<rx::Unit> ClickOnCategory() const override { return never.AsObservable(); }
-    rx::Observable<rx::Unit> ClickOnBackButton() const override { return never.AsObservable(); }
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsPlayingHeaderAnimation() const override {
-        return header.AsReadOnly();
-    }
-    rx::ReactiveProperty<bool> active{false}, dragging{false}, carousel{false}, header{false};
-    rx::Subject<rx::Unit> never;
-};
-
-struct FakePopups final : screens::IPopupController<TestPopup> {
-    std::shared_ptr<rx::IReadOnlyReactiveProperty<screens::PopupState<TestPopup>>> CurrentPopupState() const override {
-        return state.AsReadOnly();
-    }
-    void Phase(screens::PopupTransitionState phase) {
-        state.SetValue(
-            {screens::PopupClosingReason::NotClosedByUser, phase, screens::MenuType::SplashMenu, TestPopup::Some});
-    }
-    rx::ReactiveProperty<screens::PopupState<TestPopup>> state;
-};
+using testing::FakePopups;
+using testing::TestPopup;
+using FakeViews = testing::FakeGalleryViews;
 
 using LevelListAnimator = ui::GeneratedEventDispatcher::ShowHideLeftRightAC::ShowHideLeftRightACDispatcher;
 using LevelMenuAnimator = ui::GeneratedEventDispatcher::ListLevelMenuAC::ListLevelMenuACDispatcher;
