@@ -63,9 +63,11 @@ struct TemplateMissions {
     std::shared_ptr<levels::MissionsController<Data>> missions;
     std::shared_ptr<GameMissionsController> game;
 
-    TemplateMissions() {
+    // `withPopup`: the template's popup asks for the collections instead of the test.
+    explicit TemplateMissions(bool withPopup = false) {
         auto& c = container;
-        c.Bind<levels::IWantToCollectMissionRewardStream<Data>>().FromInstance(collect);
+        if (!withPopup)
+            c.Bind<levels::IWantToCollectMissionRewardStream<Data>>().FromInstance(collect);
         c.Bind<rx::IObservable<gameplay::WantToInitializeMissionsInfo>>().FromInstance(wantToInitialize);
         c.Bind<gameplay::ILoadingCompletedStream>().FromInstance(loadingCompleted);
         c.Bind<data::IConfigValuesService>().FromInstance(remote);
@@ -76,7 +78,7 @@ struct TemplateMissions {
         auto localization = std::make_shared<data::LocalizationManager>();
         localization->LoadFromString(
             "key,en_US\nMissions_Type1_Title,Complete {0} levels\nMissions_Type2_Title,Connect to the game\n"
-            "Missions_Type3_Title,Watch {0} videos\n");
+            "Missions_Type3_Title,Watch {0} videos\nMissionsPopup_RemainingTimeText,New missions in {0}\n");
         localization->SetLanguage("en_US");
         c.Bind<data::ILocalizationManager>().FromInstance(localization);
         c.Bind<levels::IMissionsRandom>().FromInstance(random);
