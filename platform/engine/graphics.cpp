@@ -262,6 +262,11 @@ std::shared_ptr<Material> Graphic::DefaultMaterial() {
     return material;
 }
 
+std::shared_ptr<Material> Graphic::DefaultETC1Material() {
+    static const auto material = std::make_shared<Material>("Default UI Material ETC1");
+    return material;
+}
+
 std::shared_ptr<Material> Graphic::GetMaterial() const {
     return material_ ? material_ : DefaultMaterial();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -246,8 +247,12 @@ public:
     // The assigned material, or the default one.
     virtual std::shared_ptr<engine::Material> GetMaterial() const;
     virtual void SetMaterial(std::shared_ptr<engine::Material> material);
+    // The material set on this graphic, or empty when it draws with a default one.
+    std::shared_ptr<engine::Material> AssignedMaterial() const { return material_; }
     virtual std::shared_ptr<Texture2D> MainTexture() const;
     static std::shared_ptr<engine::Material> DefaultMaterial();
+    // The canvas material for compressed textures whose alpha lives in a second texture.
+    static std::shared_ptr<engine::Material> DefaultETC1Material();
 
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
@@ -261,6 +266,10 @@ public:
     bool VerticesDirty() const { return verticesDirty_; }
     bool MaterialDirty() const { return materialDirty_; }
     bool LayoutDirty() const { return layoutDirty_; }
+
+    // The texture the canvas renderer reads alpha from, for sprites whose alpha is kept apart; empty by default.
+    std::shared_ptr<Texture2D> RendererAlphaTexture() const { return rendererAlphaTexture_; }
+    void SetRendererAlphaTexture(std::shared_ptr<Texture2D> texture) { rendererAlphaTexture_ = std::move(texture); }
 
     // Rebuilds now when dirty or when the rectangle changed since the last build.
     void Rebuild();
@@ -287,6 +296,7 @@ protected:
 private:
     engine::Color color_ = engine::Color::White();
     std::shared_ptr<engine::Material> material_;
+    std::shared_ptr<Texture2D> rendererAlphaTexture_;
     bool raycastTarget_ = true;
     bool verticesDirty_ = true;
     bool materialDirty_ = true;
