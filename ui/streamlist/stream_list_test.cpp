@@ -410,5 +410,25 @@ TEST_F(StreamListTest, EndLimitsYieldNothingWhileTheWholeDataRestsAtTheTop) {
     EXPECT_FLOAT_EQ(back->y, at.y - 40.0f);
 }
 
+TEST_F(StreamListTest, FirstAtLimitFollowsThePoppedFirstItemFromTheNextFrame) {
+    StreamListWorld world;
+    auto atLimit = world.di.Resolve<IFirstElementIsAtLimitStream>();
+    std::vector<bool> seen;
+    auto subscription = rx::Observable<bool>(atLimit).Subscribe([&](bool value) { seen.push_back(value); });
+    Step();
+    // The rebuild pops index 0 with its top on the mask's top.
+    world.refresh->subject.OnNext(std::make_shared<TestDescription>(0, 100.0f));
+    EXPECT_TRUE(seen.empty());
+    Step();
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    Step(3);
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+    // Moved up, the top is above the mask's top: no longer at the limit.
+    world.container->SetPosition(world.container->Position() + glm::vec3(0.0f, 50.0f, 0.0f));
+    Step();
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    subscription->Dispose();
+}
+
 }  // namespace
 }  // namespace ui
