@@ -20,7 +20,7 @@ requires(std::is_base_of_v<IIndexed, TDescription>&& std::is_base_of_v<ICopyable
 public:
     void InstallBindings() override {
         using Extensions = framework::DiContainerExtensions;
-        auto& container = GetContainer();
+        di::Container& container = GetContainer();
         Extensions::BindStream<ContainerPositionWithInertiaStream<TItem>>(container);
         Extensions::BindStream<ContainerPositionStream>(container);
         Extensions::BindStream<DoNotAllowHorizontalScrollContainerPositionStream>(container);
