@@ -348,7 +348,8 @@ TEST_F(ImageNorvanticTest, PropertiesStoreOnlyChangesAndLoadedValuesAreMended) {
     image->SetFillMethod(Control::FillMethod::Radial180);
     EXPECT_EQ(image->fillOrigin(), 0);
     EXPECT_TRUE(image->VerticesDirty());
-    for (const auto [given, stored] : {std::pair{1.5f, 1.0f}, std::pair{-2.0f, 0.0f}, std::pair{std::nanf(""), 0.0f}}) {
+    for (const auto& [given, stored] :
+         {std::pair{1.5f, 1.0f}, std::pair{-2.0f, 0.0f}, std::pair{std::nanf(""), 0.0f}}) {
         image->SetFillAmount(given);
         EXPECT_EQ(image->fillAmount(), stored);
     }
