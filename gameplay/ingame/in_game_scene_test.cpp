@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gameplay/ingame/camera_3d_move_controller.h"
-#include "gameplay/ingame/camera_orbit_script.h"
+#include "gameplay/ingame/camera_in_game_move_controller.h"
 #include "gameplay/ingame/game_camera_and_canvas_controller.h"
 #include "gameplay/ingame/in_game_visibility_controller.h"
 #include "platform/di/container.h"
@@ -15,6 +14,8 @@
 #include "platform/engine/testing/engine_scope.h"
 #include "screens/testing/manual_show_hide_animator.h"
 #include "screens/testing/screen_fakes.h"
+#include "ui/camera/camera_orbit_script.h"
+#include "ui/testing/orbit_rig.h"
 
 namespace gameplay {
 namespace {
@@ -26,66 +27,6 @@ using screens::TransitionState;
 
 constexpr TransitionState Change = TransitionState::Closing | TransitionState::Opening;
 
-// The rig of the orbit camera: yaw pivot, pitch pivot, zoom node.
-struct Rig {
-    std::shared_ptr<engine::SceneObject> yaw = engine::SceneObject::Create("Yaw");
-    std::shared_ptr<engine::SceneObject> pitch = engine::SceneObject::Create("Pitch", yaw);
-    std::shared_ptr<engine::SceneObject> zoom = engine::SceneObject::Create("Zoom", pitch);
-    std::shared_ptr<CameraOrbitScript> orbit = yaw->AddComponent<CameraOrbitScript>();
-
-    Rig() {
-        orbit->cameraYaw = yaw;
-        orbit->cameraPitch = pitch;
-        orbit->cameraZoom = zoom;
-        orbit->initRotation = glm::vec3(30.0f, 45.0f, 0.0f);
-        zoom->GetTransform().SetLocalPosition(glm::vec3(1.0f, 2.0f, 9.0f));
-    }
-    float Yaw() const { return yaw->GetTransform().LocalEulerAngles().y; }
-    float Pitch() const { return CameraOrbitScript::ClampAngle(pitch->GetTransform().LocalEulerAngles().x, -180, 180); }
-    glm::vec3 Zoom() const { return zoom->GetTransform().LocalPosition(); }
-};
-
-TEST(GameplayCameraOrbit, ClampAngleTakesOneTurnAtMostThenTheLimits) {
-    struct Case {
-        float angle, expected;
-    };
-    for (const Case& c : std::vector<Case>{
-             {45.0f, 45.0f}, {350.0f, -10.0f}, {-190.0f, 80.0f}, {190.0f, -20.0f}, {-30.0f, -20.0f}, {100.0f, 80.0f}}) {
-        SCOPED_TRACE(c.angle);
-        EXPECT_FLOAT_EQ(CameraOrbitScript::ClampAngle(c.angle, -20.0f, 80.0f), c.expected);
-    }
-}
-
-TEST(GameplayCameraOrbit, TurnsAndZoomsWithinItsLimitsAndResetsToItsStart) {
-    engine::testing::EngineScope engine;
-    Rig rig;
-    rig.orbit->InitPosition();
-    EXPECT_NEAR(rig.Yaw(), 45.0f, 1e-3f);
-    EXPECT_NEAR(rig.Pitch(), 30.0f, 1e-3f);
-    EXPECT_EQ(rig.Zoom(), glm::vec3(1.0f, 2.0f, 5.0f)) << "the zoom node keeps its x and y";
-
-    rig.orbit->Rotate(0.25f, 0.0f, 0.0f);  // 4 x 0.25 x 100 degrees
-    EXPECT_NEAR(rig.Yaw(), 145.0f, 1e-3f);
-    rig.orbit->Rotate(0.0f, -0.25f, 0.0f);  // a finger down tilts up by 50 degrees
-    EXPECT_NEAR(rig.Pitch(), 80.0f, 1e-3f);
-    rig.orbit->Rotate(0.0f, -0.1f, 0.0f);
-    EXPECT_NEAR(rig.Pitch(), 80.0f, 1e-3f);
-    rig.orbit->Rotate(0.0f, 0.6f, 0.0f);
-    EXPECT_NEAR(rig.Pitch(), -20.0f, 1e-3f);
-
-    rig.orbit->Rotate(0.0f, 0.0f, 0.1f);
-    EXPECT_FLOAT_EQ(rig.Zoom().z, 7.0f);
-    rig.orbit->Rotate(0.0f, 0.0f, 1.0f);
-    EXPECT_FLOAT_EQ(rig.Zoom().z, 15.0f);
-    rig.orbit->Rotate(0.0f, 0.0f, -1.0f);
-    EXPECT_FLOAT_EQ(rig.Zoom().z, 0.5f);
-
-    rig.orbit->InitPosition();
-    EXPECT_NEAR(rig.Yaw(), 45.0f, 1e-3f);
-    EXPECT_NEAR(rig.Pitch(), 30.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(rig.Zoom().z, 5.0f);
-}
-
 class GameplayCameraInGameMove : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,7 +37,7 @@ protected:
         container.Bind<screens::ICurrentMenuStateStream>().FromInstance(menu);
         container.Bind<engine::Camera>().FromInstance(camera3D).WithId(CameraInGameMoveController::Camera3DId);
         container.Bind<engine::Camera>().FromInstance(camera2D).WithId(CameraInGameMoveController::Camera2DId);
-        container.Bind<CameraOrbitScript>().FromInstance(rig.orbit).WithId(
+        container.Bind<ui::CameraOrbitScript>().FromInstance(rig.orbit).WithId(
             CameraInGameMoveController::CameraOrbitScriptId);
         container.Bind<engine::RectTransform>().FromInstance(zone).WithId(
             CameraInGameMoveController::TouchRotationZoneId);
@@ -112,7 +53,7 @@ protected:
 
     engine::testing::EngineScope engine;
     const glm::vec2 centre{540.0f, 1170.0f};  // on the rotation zone
-    Rig rig;
+    ui::testing::OrbitRig rig;
     std::shared_ptr<engine::SceneObject> camera3DObject = engine::SceneObject::Create("Camera3D");
     std::shared_ptr<engine::Camera> camera3D = camera3DObject->AddComponent<engine::Camera>();
     std::shared_ptr<engine::SceneObject> camera2DObject = engine::SceneObject::Create("Camera2D");
@@ -123,33 +64,6 @@ protected:
         std::make_shared<screens::testing::FakeCurrentMenuState>();
     di::Container container;
 };
-
-TEST_F(GameplayCameraInGameMove, OneFingerTurnsOnlyInsideTheZoneAndTwoFingersZoomAnywhere) {
-    engine::InputFeeder::TouchDown(0, centre);
-    Frame();
-    engine::InputFeeder::TouchMove(0, centre + glm::vec2(234.0f, 0.0f));  // a tenth of the screen height
-    Frame();
-    EXPECT_NEAR(rig.Yaw(), 85.0f, 1e-3f);
-    // Dragged on outside the zone: this frame's movement turns nothing.
-    engine::InputFeeder::TouchMove(0, glm::vec2(50.0f, 50.0f));
-    Frame();
-    EXPECT_NEAR(rig.Yaw(), 85.0f, 1e-3f);
-
-    // A second finger far from the zone; both spread apart by 117 pixels each: a zoom of 234 / 2340.
-    engine::InputFeeder::TouchDown(1, glm::vec2(50.0f, 500.0f));
-    Frame();
-    engine::InputFeeder::TouchMove(0, glm::vec2(50.0f, 50.0f - 117.0f));
-    engine::InputFeeder::TouchMove(1, glm::vec2(50.0f, 500.0f + 117.0f));
-    Frame();
-    EXPECT_NEAR(rig.Zoom().z, 5.0f + 20.0f * 0.1f, 1e-4f);
-    EXPECT_NEAR(rig.Yaw(), 85.0f, 1e-3f);
-
-    // With the camera off, nothing moves.
-    camera3D->SetEnabled(false);
-    engine::InputFeeder::TouchMove(0, glm::vec2(50.0f, 50.0f - 234.0f));
-    Frame();
-    EXPECT_NEAR(rig.Zoom().z, 7.0f, 1e-4f);
-}
 
 TEST_F(GameplayCameraInGameMove, TheGameScreenOpeningResetsTheRigExceptFromThePauseScreen) {
     rig.orbit->Rotate(0.25f, 0.0f, 0.1f);

@@ -6,7 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene_object.h"
 
-namespace gameplay {
+namespace ui {
 
 // The rig of a camera that turns and zooms around the sculpture: a yaw pivot, a pitch pivot under it and a zoom
 // node under that, which carries the camera.
@@ -45,4 +45,4 @@ protected:
     void RemapReferences(const engine::ReferenceMap& map) override;
 };
 
-}  // namespace gameplay
+}  // namespace ui

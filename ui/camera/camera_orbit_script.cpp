@@ -1,10 +1,10 @@
-#include "gameplay/ingame/camera_orbit_script.h"
+#include "ui/camera/camera_orbit_script.h"
 
 #include <algorithm>
 
 #include "platform/engine/transform.h"
 
-namespace gameplay {
+namespace ui {
 
 void CameraOrbitScript::InitPosition() {
     cameraYaw->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, initRotation.y, 0.0f));
@@ -46,4 +46,4 @@ void CameraOrbitScript::RemapReferences(const engine::ReferenceMap& map) {
     map.Remap(cameraZoom);
 }
 
-}  // namespace gameplay
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "gameplay/ingame/camera_3d_move_controller.h"
+#include "ui/camera/camera_3d_move_controller.h"
 
 #include <glm/glm.hpp>
 
@@ -6,7 +6,7 @@
 #include "platform/engine/screen.h"
 #include "platform/rx/rx.h"
 
-namespace gameplay {
+namespace ui {
 
 void Camera3DMoveController::InitializeController() {
     Disposable->Add(rx::EveryEndOfFrame().Subscribe([this](std::int64_t) { MoveWithTouches(); }));
@@ -38,4 +38,4 @@ void Camera3DMoveController::MoveWithTouches() {
     }
 }
 
-}  // namespace gameplay
+}  // namespace ui
