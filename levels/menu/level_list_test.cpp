@@ -15,12 +15,16 @@
 #include "levels/menu/level_list_items.h"
 #include "levels/menu/level_menu_installer.h"
 #include "levels/testing/menu_world.h"
+#include "platform/engine/input.h"
 #include "platform/engine/material.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/testing/scoped_log.h"
 #include "platform/engine/testing/scoped_paths.h"
+#include "screens/testing/manual_show_hide_animator.h"
 #include "screens/testing/screen_fakes.h"
+#include "ui/camera/camera_orbit_script.h"
 #include "ui/list/infinite_list_installer.h"
+#include "ui/testing/orbit_rig.h"
 
 namespace levels {
 namespace {
@@ -146,6 +150,9 @@ struct ListScene : testing::MenuWorld {
     // The row source object, a stored asset the list clones.
     std::shared_ptr<engine::SceneObject> rowSource;
     std::shared_ptr<ILevelClickedController<LevelConfigData>> clicks;
+    std::shared_ptr<engine::Camera> viewerCamera;
+    ui::testing::OrbitRig rig;
+    screens::testing::ManualShowHideRoot backRoot{"Back"};
     std::vector<LevelClickedInfo<LevelConfigData>> published;
     rx::Subscription recording;
 
@@ -236,9 +243,18 @@ struct ListScene : testing::MenuWorld {
         container.Bind<engine::Transform>()
             .FromInstance(std::shared_ptr<engine::Transform>(level, &level->GetTransform()))
             .WithId("LevelMenu/Container");
-        container.Bind<engine::Camera>()
-            .FromInstance(level->CreateChild("Camera3D")->AddComponent<engine::Camera>())
-            .WithId("LevelMenu/Camera3D");
+        viewerCamera = level->CreateChild("Camera3D")->AddComponent<engine::Camera>();
+        container.Bind<engine::Camera>().FromInstance(viewerCamera).WithId("LevelMenu/Camera3D");
+        container.Bind<ui::CameraOrbitScript>().FromInstance(rig.orbit).WithId("LevelMenu/Camera3D");
+        // The level screen's interface camera looks at its background, a 2 x 2 rectangle in the middle (apart
+        // from the viewer's container, which the viewer scales).
+        auto interfaceCamera = engine::SceneObject::Create("LevelMenuCamera")->AddComponent<engine::Camera>();
+        interfaceCamera->SetOrthographic(true);
+        interfaceCamera->Owner().GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
+        container.Bind<engine::Camera>().FromInstance(interfaceCamera).WithId("LevelMenu/Camera");
+        auto background = engine::SceneObject::Create("LevelMenuBackground")->AddComponent<engine::RectTransform>();
+        background->SetSizeDelta(glm::vec2(2.0f, 2.0f));
+        container.Bind<engine::RectTransform>().FromInstance(background).WithId("LevelMenu/Background");
         container.Bind<engine::Camera>()
             .FromInstance(level->CreateChild("BackCamera")->AddComponent<engine::Camera>())
             .WithId("LevelMenu/BackCamera");
@@ -246,8 +262,7 @@ struct ListScene : testing::MenuWorld {
             .FromInstance(level->CreateChild("BackCanvas")->AddComponent<engine::Canvas>())
             .WithId("LevelMenu/BackCanvas");
         container.Bind<ui::GeneratedParameterManipulation::ShowHideAC::ShowHideACReceiver>()
-            .FromInstance(level->CreateChild("Back")
-                              ->AddComponent<ui::GeneratedParameterManipulation::ShowHideAC::ShowHideACReceiver>())
+            .FromInstance(backRoot.receiver)
             .WithId("LevelMenu/AnimationRootBack");
         container.Bind<engine::MeshMaterial>()
             .FromInstance(std::make_shared<engine::MeshMaterial>("Viewer"))
@@ -425,6 +440,26 @@ TEST(LevelsLevelList, AnOverDragStretchesTheIndicatorTowardsTheSigmoid) {
     scene.config->HandleOverDragEvent(2.0f);
     scene.scope.loop.StepFrames(3, std::chrono::milliseconds(20));
     EXPECT_NEAR(scene.config->overDragTop.Lock()->LocalScale().y, 0.4621f, 1e-3f);
+}
+
+TEST(LevelsLevelList, TheViewerCameraResetsAsTheLevelScreenOpensAndTurnsWithAFingerOnItsBackground) {
+    ListScene scene;
+    scene.rig.orbit->InitPosition();
+    scene.rig.orbit->Rotate(0.25f, 0.0f, 0.0f);
+    scene.menuState->Set(MenuType::SplashMenu, MenuType::LevelMenu,
+                         TransitionState::Closing | TransitionState::Opening);
+    EXPECT_NEAR(scene.rig.Yaw(), 45.0f, 1e-3f);
+    scene.menuState->Set(MenuType::SplashMenu, MenuType::LevelMenu, TransitionState::Done);
+    ASSERT_TRUE(scene.viewerCamera->Enabled());
+
+    // A tenth of the screen height across the background: 4 x 0.1 x 100 degrees.
+    const glm::vec2 centre{540.0f, 1170.0f};
+    engine::InputFeeder::TouchDown(0, centre);
+    scene.scope.loop.Step(std::chrono::milliseconds(20));
+    engine::InputFeeder::TouchMove(0, centre + glm::vec2(234.0f, 0.0f));
+    scene.scope.loop.Step(std::chrono::milliseconds(20));
+    engine::InputFeeder::Reset();
+    EXPECT_NEAR(scene.rig.Yaw(), 85.0f, 1e-3f);
 }
 
 }  // namespace

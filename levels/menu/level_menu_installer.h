@@ -5,6 +5,7 @@
 #include "framework/di_container_extensions.h"
 #include "levels/bundles/assets_service.h"
 #include "levels/level_service.h"
+#include "levels/menu/camera_3d_level_menu_move_controller.h"
 #include "levels/menu/category_unlock_animation_controller.h"
 #include "levels/menu/items_to_display_in_list_controller.h"
 #include "levels/menu/level_clicked_controller.h"
@@ -14,8 +15,7 @@
 namespace levels {
 
 // The level menu's controllers and services. The scrolling list of its rows is installed before it, the list
-// item animations after it. The viewer's camera orbit controller is not bound here: its base, the camera orbit
-// of the economy's screens, is not built.
+// item animations after it.
 template <class TLevelConfigData, class TLevelResultData, class TCategoryConfigData, class TLevelSaveData,
           class TUnlockableLevel, class TUnlockableCategory>
 class LevelMenuInstaller final : public di::Installer {
@@ -28,6 +28,7 @@ public:
         Bind::BindController<ClickOnCategoryToBuyController<TLevelConfigData, TCategoryConfigData>>(container);
         Bind::BindController<LevelClickedController<TLevelConfigData, TCategoryConfigData, TLevelSaveData>>(container);
         Bind::BindController<LevelViewerController<TLevelConfigData>>(container);
+        Bind::BindController<Camera3DLevelMenuMoveController>(container);
         Bind::BindController<LevelMenuAnimationBackRootController>(container);
         Bind::BindController<LevelMenuBackgroundVisibilityController>(container);
         Bind::BindController<Items>(container);

@@ -26,16 +26,9 @@
 #include "platform/tween/shortcuts.h"
 #include "platform/tween/tween.h"
 #include "screens/state/menu_animation_root_controllers.h"
+#include "ui/camera/camera_orbit_script.h"
 
 namespace levels {
-
-// The orbit of the viewer's camera: back to where it started, and turn or zoom within its limits.
-class IViewerCameraOrbit {
-public:
-    virtual ~IViewerCameraOrbit() = default;
-    virtual void InitPosition() = 0;
-    virtual void Rotate(float rotateX, float rotateY, float zoom) = 0;
-};
 
 // Shows a completed level's sculpture in the level screen's viewer: its own copy, with the viewer's material and
 // the level's texture, growing in after a short wait; and puts it away when the level screen stops being open.
@@ -124,10 +117,8 @@ private:
     }
 
     void Open() {
-        if (orbit_) {
-            orbit_->InitPosition();
-            orbit_->Rotate(0.0f, 0.0f, 0.3f);
-        }
+        orbit_->InitPosition();
+        orbit_->Rotate(0.0f, 0.0f, 0.3f);
         if (camera_)
             camera_->SetEnabled(true);
     }
@@ -158,14 +149,15 @@ private:
     tween::Sequence grow_;
 
     DI_INJECT(assetsService_, levelClickedController_, menuStateStream_, di::WithId(container_, ContainerId),
-              di::WithId(camera_, CameraId), di::Optional(di::WithId(orbit_, CameraId)),
-              di::WithId(material_, MaterialId), di::Optional(resources_))
+              di::WithId(camera_, CameraId), di::WithId(orbit_, CameraId), di::WithId(material_, MaterialId),
+              di::Optional(resources_))
     std::shared_ptr<IAssetsService<TLevelConfigData>> assetsService_;
     std::shared_ptr<ILevelClickedController<TLevelConfigData>> levelClickedController_;
     std::shared_ptr<screens::ICurrentMenuStateStream> menuStateStream_;
     std::shared_ptr<engine::Transform> container_;
     std::shared_ptr<engine::Camera> camera_;
-    std::shared_ptr<IViewerCameraOrbit> orbit_;
+    // The orbit component on the camera's object.
+    std::shared_ptr<ui::CameraOrbitScript> orbit_;
     std::shared_ptr<engine::MeshMaterial> material_;
     std::shared_ptr<IMenuResources> resources_;
 };

@@ -8,6 +8,8 @@
 #include "levels/testing/menu_world.h"
 #include "platform/engine/testing/scoped_layer_name.h"
 #include "platform/engine/testing/scoped_log.h"
+#include "ui/camera/camera_orbit_script.h"
+#include "ui/testing/orbit_rig.h"
 
 namespace levels {
 namespace {
@@ -64,6 +66,7 @@ struct ViewerWorld : testing::MenuWorld {
     std::shared_ptr<engine::SceneObject> level = engine::SceneObject::Create("LevelMenu");
     std::shared_ptr<engine::Camera> camera = level->CreateChild("Camera3D")->AddComponent<engine::Camera>();
     std::shared_ptr<engine::MeshMaterial> material = std::make_shared<engine::MeshMaterial>("Viewer");
+    ui::testing::OrbitRig rig;
     std::shared_ptr<LevelViewerController<LevelConfigData>> viewer;
 
     ViewerWorld()
@@ -80,6 +83,7 @@ struct ViewerWorld : testing::MenuWorld {
             .FromInstance(std::shared_ptr<engine::Transform>(level, &level->GetTransform()))
             .WithId("LevelMenu/Container");
         container.Bind<engine::Camera>().FromInstance(camera).WithId("LevelMenu/Camera3D");
+        container.Bind<ui::CameraOrbitScript>().FromInstance(rig.orbit).WithId("LevelMenu/Camera3D");
         container.Bind<engine::MeshMaterial>().FromInstance(material).WithId("LevelMenu/Material");
         framework::DiContainerExtensions::BindController<LevelViewerController<LevelConfigData>>(container);
         container.Start();
@@ -111,8 +115,12 @@ TEST(LevelsLevelViewer, ACompletedLevelGrowsInAsItsOwnCopyWithTheViewersMaterial
     for (const auto& uv : copy->GetComponentInChildren<engine::MeshFilter>()->GetMesh()->Uv2())
         EXPECT_EQ(uv, glm::vec2(1.0f, 1.0f));
 
+    world.rig.orbit->Rotate(0.25f, 0.0f, 0.0f);
     world.menuState->Set(MenuType::SplashMenu, MenuType::LevelMenu, TransitionState::Done);
     EXPECT_TRUE(world.camera->Enabled());
+    // The orbit is back at its start, zoomed by 0.3 (20 x 0.3 from its distance of 5).
+    EXPECT_NEAR(world.rig.Yaw(), 45.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(world.rig.Zoom().z, 11.0f);
     world.scope.loop.StepFrames(40, std::chrono::milliseconds(20));
     EXPECT_EQ(world.level->GetTransform().LocalScale(), glm::vec3(1.0f));
 
