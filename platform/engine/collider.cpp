@@ -52,4 +52,19 @@ bool BoxCollider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) co
     return true;
 }
 
+Bounds BoxCollider::GetBounds() const {
+    const Transform& transform = GetTransform();
+    const glm::vec3 half = size_ * 0.5f;
+    glm::vec3 min(0.0f);
+    glm::vec3 max(0.0f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local = center_ + glm::vec3((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                                                    (corner & 4) ? half.z : -half.z);
+        const glm::vec3 world = transform.TransformPoint(local);
+        min = corner == 0 ? world : glm::min(min, world);
+        max = corner == 0 ? world : glm::max(max, world);
+    }
+    return Bounds::FromMinMax(min, max);
+}
+
 }  // namespace engine

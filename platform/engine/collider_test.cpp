@@ -1,6 +1,7 @@
 #include "platform/engine/collider.h"
 
 #include <gtest/gtest.h>
+#include "platform/engine/transform.h"
 
 #include <cmath>
 #include <limits>
@@ -98,6 +99,29 @@ TEST(EngineBoxCollider, FollowsItsObjectsRotationScaleAndCentre) {
     // Flattened to nothing: nothing to meet.
     object->GetTransform().SetLocalScale({1.0f, 0.0f, 1.0f});
     EXPECT_FALSE(box->Raycast({{0.0f, 2.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}, hit, 100.0f));
+}
+
+TEST(EngineColliderBounds, ABoxsBoundsHoldItsCornersWhereItsTransformPutsThem) {
+    testing::EngineScope engine;
+    auto parent = SceneObject::Create("Parent");
+    parent->GetTransform().SetPosition(glm::vec3(10.0f, 0.0f, 0.0f));
+    auto object = parent->CreateChild("Box");
+    object->GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, 45.0f));
+    auto box = object->AddComponent<BoxCollider>();
+    box->SetCenter(glm::vec3(0.0f, 0.0f, 1.0f));
+    box->SetSize(glm::vec3(2.0f, 2.0f, 4.0f));
+
+    // A square of side 2 turned by 45 degrees spans the square root of 8 in x and y.
+    const Bounds bounds = box->GetBounds();
+    const float half = std::sqrt(2.0f);
+    EXPECT_NEAR(bounds.center.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(bounds.center.z, 1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.extents.x, half, 1e-5f);
+    EXPECT_NEAR(bounds.extents.y, half, 1e-5f);
+    EXPECT_NEAR(bounds.extents.z, 2.0f, 1e-5f);
+    EXPECT_NEAR(bounds.Min().z, -1.0f, 1e-5f);
+    EXPECT_NEAR(bounds.Max().z, 3.0f, 1e-5f);
+>>>>>>> 8a0748a (platform/engine: box colliders and their world bounds)
 }
 
 }  // namespace
