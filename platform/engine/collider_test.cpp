@@ -1,7 +1,6 @@
 #include "platform/engine/collider.h"
 
 #include <gtest/gtest.h>
-#include "platform/engine/transform.h"
 
 #include <cmath>
 #include <limits>
@@ -10,6 +9,7 @@
 
 #include "platform/engine/scene_object.h"
 #include "platform/engine/testing/engine_scope.h"
+#include "platform/engine/transform.h"
 
 namespace engine {
 namespace {
@@ -121,7 +121,6 @@ TEST(EngineColliderBounds, ABoxsBoundsHoldItsCornersWhereItsTransformPutsThem) {
     EXPECT_NEAR(bounds.extents.z, 2.0f, 1e-5f);
     EXPECT_NEAR(bounds.Min().z, -1.0f, 1e-5f);
     EXPECT_NEAR(bounds.Max().z, 3.0f, 1e-5f);
->>>>>>> 8a0748a (platform/engine: box colliders and their world bounds)
 }
 
 }  // namespace
