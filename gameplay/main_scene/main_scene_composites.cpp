@@ -128,6 +128,8 @@ void BuildLevelList(engine::SceneBuilder& scene, engine::SceneObject& splashCanv
     config->overDragTop = listObject->CreateChild("OverTop")->AddComponent<engine::RectTransform>();
     config->overDragBottom = listObject->CreateChild("OverBottom")->AddComponent<engine::RectTransform>();
     scene.Bind<ui::IInfiniteListConfiguration<levels::LevelsListItemExposer>>(config, "Splash/LevelList");
+    // The list refers to its row source weakly, as to an asset; the scene's container keeps it.
+    scene.Bind(row, "Splash/LevelList/RowSource");
 }
 
 void BuildMissionsPopup(engine::SceneBuilder& scene, engine::SceneObject& panel) {
