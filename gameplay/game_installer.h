@@ -5,12 +5,18 @@
 #include "contracts/screens/popup_type.h"
 #include "data/save/game_save_services.h"
 #include "framework/di_container_extensions.h"
+#include "gameplay/boosters/sculpture_ui_boosts_controller.h"
 #include "gameplay/economy/economy_saves.h"
 #include "gameplay/economy/user_attributes_controller.h"
 #include "gameplay/game_save_adapters.h"
-#include "gameplay/ingame/camera_3d_move_controller.h"
+#include "gameplay/ingame/camera_in_game_move_controller.h"
+#include "gameplay/ingame/end_game_controller.h"
 #include "gameplay/ingame/game_camera_and_canvas_controller.h"
+#include "gameplay/ingame/game_started_controller.h"
+#include "gameplay/ingame/in_game_background_controller.h"
 #include "gameplay/ingame/in_game_visibility_controller.h"
+#include "gameplay/ingame/last_played_level_controller.h"
+#include "gameplay/rewards/click_in_game_sculpture_stream.h"
 #include "gameplay/rewards/end_game_reward_streams.h"
 #include "gameplay/rewards/reward_panels.h"
 #include "gameplay/rewards/rewarded_offers.h"
@@ -43,22 +49,30 @@ public:
     void InstallBindings() override {
         using E = framework::DiContainerExtensions;
         di::Container& container = GetContainer();
+        E::BindController<EndGameController>(container);
         E::BindController<InGameVisibilityController>(container);
+        E::BindController<LastPlayedLevelController>(container);
         E::BindController<GameCameraAndCanvasController>(container);
         E::BindController<CameraInGameMoveController>(container);
         E::BindController<RunningLevelsAllSavesRunningController>(container);
+        E::BindController<GameStartedController>(container);
         E::BindService<data::GameService>(container);
         E::BindService<data::SaveService>(container);
         E::BindService<data::SaveConverterService>(container);
         E::BindService<EconomyMoneyGainLastLevel>(container);
         E::BindService<CarvingSaveConversionSettings>(container);
+        BindForwardedProperty<rx::IReadOnlyReactiveProperty<LastPlayedLevelController::Value>,
+                              LastPlayedLevelController>(
+            container, [](LastPlayedLevelController& controller) { return controller.LastLevelPlayed(); });
         BindForwardedProperty<UserAttributesController::ClickConfiguration, InGameClickSculptureController>(
             container,
             [](InGameClickSculptureController& controller) { return controller.InGameClickSculptureConfiguration(); });
+        E::BindController<SculptureUIBoostsController>(container);
         E::BindController<UserAttributesController>(container);
         E::BindController<SaveUserAttributesController>(container);
         E::BindController<OfflineEarningsPopupController>(container);
         E::BindController<TutorialController>(container);
+        E::BindController<InGameBackgroundController>(container);
         E::BindController<EndGameRewardedPopupController>(container);
         E::BindController<SplashPopupController>(container);
         E::BindController<InGameClickSculptureController>(container);
@@ -79,6 +93,7 @@ public:
         E::BindStream<WantToRequestInGameSpeedRewardedStream>(container);
         E::BindStream<WantToRequestInGameMoneyPerPiecesRewardedStream>(container);
         E::BindStream<WantToRequestInGameDiamondBonusRewardedStream>(container);
+        E::BindStream<ClickInGameSculptureStream>(container);
         E::BindStream<EndGameCollectNoRewardedStream>(container);
         E::BindStream<EndGameCollectRewardedStream>(container);
     }

@@ -1,10 +1,17 @@
 #include "gameplay/game_scenes.h"
 
+#include <memory>
 #include <string>
 
-#include "framework/common_installer.h"
+#include "carving/super_mesh_shaper_installer.h"
+#include "carving/super_mesh_shaper_settings.h"
+#include "data/localization/localization_installer.h"
 #include "framework/config_assets.h"
 #include "framework/scene_components.h"
+#include "gameplay/currency/currency_installer.h"
+#include "gameplay/main_scene/main_scene_objects.h"
+#include "gameplay/main_scene_installer.h"
+#include "platform/engine/material.h"
 
 namespace gameplay {
 
@@ -13,7 +20,13 @@ void RegisterGameScenes(engine::SceneManager& scenes) {
         scene.CreateObject("FakeLoading")->AddComponent<framework::FakeLoadingAutoLoadNextSceneScript>();
     });
     scenes.RegisterScene(MainSceneIndex, "Main", [](engine::SceneBuilder& scene) {
-        scene.AddInstaller<framework::CommonInstaller>();
+        BuildMainSceneObjects(scene);
+        auto material = std::make_shared<engine::MeshMaterial>("Standard");
+        material->SetName("LevelViewer");
+        scene.AddInstaller<MainSceneInstaller>(std::move(material));
+        scene.AddInstaller<carving::SuperMeshShaperFromIndependentMeshInstaller>(
+            carving::SuperMeshShaperFromIndependentMeshSettings::Load());
+        scene.AddInstaller<data::LocalizationInstallerFromFile>();
         scene.AddInstaller<framework::GlobalConfigInstallerSO>(
             std::string(framework::GlobalConfigInstallerSO::DefaultAssetPath));
     });

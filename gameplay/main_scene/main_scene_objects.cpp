@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "contracts/ui/click_stream.h"
+#include "gameplay/boosters/attributes_button_script.h"
 #include "gameplay/currency/currency_installer.h"
-#include "gameplay/ingame/camera_orbit_script.h"
 #include "gameplay/main_scene/main_scene_composites.h"
 #include "gameplay/main_scene/scene_animators.h"
 #include "levels/bundles/asset_bundle_downloader_script.h"
@@ -15,6 +15,7 @@
 #include "platform/engine/audio.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
+#include "platform/engine/collider.h"
 #include "platform/engine/graphics.h"
 #include "platform/engine/mesh.h"
 #include "platform/engine/particles.h"
@@ -30,6 +31,7 @@
 #include "ui/animator/generated/in_game_booster_button_controller.h"
 #include "ui/animator/generated/in_game_diamond_bonus_controller.h"
 #include "ui/animator/generated/show_hide_ac.h"
+#include "ui/camera/camera_orbit_script.h"
 #include "ui/feedback_button_script.h"
 #include "ui/progress_bars.h"
 #include "ui/soft_currency_icon.h"
@@ -70,8 +72,13 @@ const SceneObjectRow Rows[] = {
     {"LevelMenu/AnimationRootBack", {P::ShowHide}},
     {"LevelMenu/BackCamera", {P::Camera}},
     {"LevelMenu/BackCanvas", {P::Canvas}},
-    {"LevelMenu/Camera3D", {P::Camera}},
+    {"LevelMenu/CameraRig", {P::CameraOrbit}},
+    {"LevelMenu/CameraRig/Yaw", {}, "LevelMenu/CameraRig"},
+    {"LevelMenu/CameraRig/Pitch", {}, "LevelMenu/CameraRig/Yaw"},
+    {"LevelMenu/CameraRig/Zoom", {}, "LevelMenu/CameraRig/Pitch"},
+    {"LevelMenu/Camera3D", {P::Camera}, "LevelMenu/CameraRig/Zoom"},
     {"LevelMenu/Container", {P::Transform}},
+    {"LevelMenu/Background", {P::RectTransform}},
     {"LevelMenu/CloseButton", {P::FeedbackButton}},
     {"LevelMenu/ReplayButton", {P::FeedbackButton}},
     // Options screen
@@ -89,6 +96,21 @@ const SceneObjectRow Rows[] = {
     {"OptionsMenu/VibrationsFront", {P::CanvasGroup}},
     // Game screen and the game's own view
     {"InGameMenu/HomeButton", {P::Button}},
+    {"InGameMenu/LevelText", {P::RichText}},
+    {"Game/BackgroundImage", {P::Image}},
+    {"Game/BackgroundImageColor", {P::Image}},
+    // The lower panel: the money counter, the upgrade buttons and the tools tab
+    {"Game/CurrentValue/Money", {P::Text}},
+    {"Game/CurrentValue/MoneyBigFormat", {P::Text}},
+    {"Game/CurrentValue/Booster", {P::Transform}},
+    {"Game/Tabs/Picks/PicksScrollView", {P::Image, P::ScrollRect}},
+    {"Game/Tabs/Picks/PicksArrowLeft", {P::CanvasGroup}},
+    {"Game/Tabs/Picks/PicksArrowRight", {P::CanvasGroup}},
+    {"Game/Buttons/Picks/Number", {P::AttributesButton}, "Game/Tabs/Picks/PicksScrollView"},
+    {"Game/Buttons/Picks/Speed", {P::AttributesButton}, "Game/Tabs/Picks/PicksScrollView"},
+    {"Game/Buttons/Picks/Strength", {P::AttributesButton}, "Game/Tabs/Picks/PicksScrollView"},
+    {"Game/Buttons/Picks/MoneyPerPieces", {P::AttributesButton}, "Game/Tabs/Picks/PicksScrollView"},
+    {"Game/Buttons/MoneyOffline", {P::AttributesButton}},
     {"Game/AnimationRoot", {P::ShowHide}},
     {"Game/Canvas", {P::Canvas}},
     {"Game/CanvasBackground", {P::Canvas}},
@@ -104,7 +126,8 @@ const SceneObjectRow Rows[] = {
     {"Game/MainMusicAudioSource", {P::Audio}},
     {"Game/MainSoundEffectsAudioSource", {P::Audio}},
     {"InGame/MeshCarvingCameraRoot", {P::Transform}},
-    {"InGame/MeshSculptJob/Mold", {P::Mesh}},
+    {"InGame/MeshSculptJob/Mold", {P::Mesh, P::BoxCollider}},
+    {"InGame/MeshSculptJob/MoneyField", {P::Particles}},
     {"InGame/MeshSculptJob/Target", {P::Mesh}},
     {"InGame/MeshSculptJob/MoneyBlastClick", {P::Particles}},
     {"InGame/MeshSculptJob/MoneyBlastClick/Text", {P::Text}},
@@ -114,6 +137,7 @@ const SceneObjectRow Rows[] = {
     {"InGame/DiamondBonus/SoftCurrencyIcon", {P::SoftCurrencyIcon}, "InGame/DiamondBonus/Root"},
     {"InGame/DiamondBonus/Text", {P::Text}, "InGame/DiamondBonus/Root"},
     {"InGame/Boosters/Money/Root", {P::BoosterButton}},
+    {"InGame/Boosters/Money/MultiplierText", {P::Text}, "InGame/Boosters/Money/Root"},
     {"InGame/Boosters/Money/Button", {P::FeedbackButton}, "InGame/Boosters/Money/Root"},
     {"InGame/Boosters/Speed/Root", {P::BoosterButton}},
     {"InGame/Boosters/Speed/Button", {P::FeedbackButton}, "InGame/Boosters/Speed/Root"},
@@ -136,6 +160,7 @@ const SceneObjectRow Rows[] = {
     // End-of-level screen and its reward panel
     {"EndGameMenu/EndGameAnimator", {P::EndGameAnimator}, "EndGameMenu/AnimationRoot", true},
     {"EndGameMenu/NextLevelButton", {P::FeedbackButton}},
+    {"EndGameMenu/HomeButton", {P::FeedbackButton}},
     {"EndGameMenu/RetryButton", {P::Button}},
     {"EndGameMenu/PopupBackground", {P::CanvasGroup}},
     {"EndGameMenu/PopupRewarded", {P::ShowHide}},
@@ -334,7 +359,7 @@ public:
                 break;
             }
             case P::CameraOrbit: {
-                auto orbit = Add<CameraOrbitScript>(object);
+                auto orbit = Add<ui::CameraOrbitScript>(object);
                 orbit->cameraYaw = Object(id + "/Yaw", id);
                 orbit->cameraPitch = Object(id + "/Pitch", id + "/Yaw");
                 orbit->cameraZoom = Object(id + "/Zoom", id + "/Pitch");
@@ -346,6 +371,18 @@ public:
                 break;
             case P::ScrollRect:
                 scene_.Bind(Add<engine::ScrollRect>(object), id);
+                break;
+            case P::AttributesButton: {
+                auto button = Add<AttributesButtonScript>(object);
+                button->button = Add<engine::Button>(object);
+                button->currentValue = object.CreateChild("Value")->AddComponent<engine::Text>();
+                button->priceOn = {object.CreateChild("PriceOn")->AddComponent<engine::Text>()};
+                button->priceOff = {object.CreateChild("PriceOff")->AddComponent<engine::Text>()};
+                scene_.Bind(button, id);
+                break;
+            }
+            case P::BoxCollider:
+                scene_.Bind(Add<engine::BoxCollider>(object), id);
                 break;
             case P::Object:
                 scene_.Bind(std::static_pointer_cast<engine::SceneObject>(object.shared_from_this()), id);
@@ -372,6 +409,8 @@ void BuildMainSceneObjects(engine::SceneBuilder& scene) {
     builder.Object("DownloadAssetBundle/Downloader")
         ->GetComponent<levels::AssetBundleDownloaderScript>()
         ->progressBarScript = builder.Object("Popup/DownloadAsset/Root")->GetComponent<ui::ProgressBarScript>();
+    // The viewer's camera is read together with its rig, so the rig is also bound under the camera's identifier.
+    scene.Bind(builder.Object("LevelMenu/CameraRig")->GetComponent<ui::CameraOrbitScript>(), "LevelMenu/Camera3D");
     BuildLevelList(scene, *builder.Object(screens::SplashMenuScreen.Canvas));
     BuildMissionsPopup(scene, *builder.Object("Splash/Popup/Root"));
     BuildNavigationBar(scene, *builder.Object("NavigationMenu/AnimationRoot"));

@@ -33,10 +33,11 @@ enum class ScenePart {
     ProgressBar,
     ToggleButton,
     ScrollRect,
-    Downloader,
-    CameraOrbit,  // the 3D camera's rig: yaw, pitch and zoom nodes, the camera's row under the zoom node  // the
-                  // category bundles' downloader
-    Object,       // the scene object itself
+    Downloader,        // the category bundles' downloader
+    CameraOrbit,       // the 3D camera's rig: yaw, pitch and zoom nodes, the camera's row under the zoom node
+    AttributesButton,  // an upgrade button with its value and price texts
+    BoxCollider,
+    Object,  // the scene object itself
 };
 
 // One object of the scene: its identifier (also its name), its parts, the identifier of its parent row, and
