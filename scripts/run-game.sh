@@ -10,7 +10,7 @@ tess_configure "$BUILD" -DCMAKE_BUILD_TYPE=Release -DTESS_BENCHMARKS=OFF
 cmake --build "$BUILD" -j "$(tess_jobs)" --target tessaroon
 
 if (($# == 0)); then
-    # 72000 frames are 20 minutes of game time: far more than the script needs, so only a stuck wait reaches it.
-    set -- --input "$TESS_ROOT/content/scripts/play-first-level.txt" --frame-rate 0 --frames 72000
+    # Ten seconds of game time: the loading screen, the start-up chain and the consent popup a new player meets.
+    set -- --frame-rate 0 --frames 600
 fi
 exec "$BUILD/app/tessaroon/tessaroon" "$@"
