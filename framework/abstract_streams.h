@@ -20,6 +20,8 @@ public:
     ~SharedStream() override = default;
 
     [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<T> observer) final {
+        if (released_)
+            return rx::Disposable::Empty();
         if (stream_)
             return stream_.Source()->Subscribe(std::move(observer));
 
@@ -46,11 +48,18 @@ public:
             rx::MakeObserver<T>(rx::detail::IgnoreValue{}, rx::detail::RethrowError{}, rx::detail::IgnoreCompleted{})));
     }
 
-    // Ends the connection: no subscriber receives anything new. The pipeline stays built and is never
-    // described again; a replay-last stream still hands out its most recent value.
+    // Ends the connection: no subscriber receives anything new, and the pipeline is never described again. A
+    // replay-last stream keeps its pipeline to hand out its most recent value.
     void Dispose() final {
         if (disposable_)
             disposable_->Dispose();
+        // A hot stream hands out nothing after its end, so it lets its pipeline go: the pipeline holds the
+        // stream's sources, and a source that holds the stream would otherwise keep both alive.
+        if constexpr (!ReplayLast) {
+            released_ = true;
+            connect_ = {};
+            stream_ = {};
+        }
     }
 
 protected:
@@ -62,6 +71,7 @@ private:
     const std::shared_ptr<rx::CompositeDisposable> disposable_;
     rx::ConnectableObservable<T> connect_;
     rx::Observable<T> stream_;
+    bool released_ = false;
 };
 
 }  // namespace detail

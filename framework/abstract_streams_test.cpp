@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -130,6 +131,40 @@ TEST(FrameworkHotStream, DisposeStopsEverySubscriberAndNeverDescribesAgain) {
     EXPECT_TRUE(late.values.empty());
     EXPECT_EQ(hot->described, 1);
     EXPECT_FALSE(hot->source.HasObservers());
+}
+
+struct Feeder;
+
+// A hot stream fed by an object that holds the stream, as a controller holds a stream it injects and feeds.
+class FedStream final : public AbstractHotStream<int> {
+public:
+    explicit FedStream(std::weak_ptr<Feeder> feeder) : feeder_(std::move(feeder)) {}
+
+protected:
+    rx::Observable<int> Describe() override;
+
+private:
+    std::weak_ptr<Feeder> feeder_;
+};
+
+struct Feeder {
+    rx::Subject<int> subject;
+    std::shared_ptr<FedStream> stream;
+};
+
+rx::Observable<int> FedStream::Describe() {
+    auto feeder = feeder_.lock();
+    return feeder->subject.AsObservable().Where([feeder](int) { return true; });
+}
+
+TEST(FrameworkHotStream, DisposeLetsGoOfThePipelineSoASourceThatHoldsTheStreamIsFreed) {
+    auto feeder = std::make_shared<Feeder>();
+    feeder->stream = std::make_shared<FedStream>(feeder);
+    feeder->stream->Initialize();
+    const std::weak_ptr<Feeder> watched = feeder;
+    feeder->stream->Dispose();
+    feeder.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST(FrameworkReplayLastStream, AfterDisposeStillHandsOutTheMostRecentValue) {
