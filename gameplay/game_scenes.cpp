@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "carving/avatar_models.h"
 #include "carving/super_mesh_shaper_installer.h"
 #include "carving/super_mesh_shaper_settings.h"
 #include "data/localization/localization_installer.h"
@@ -24,8 +25,10 @@ void RegisterGameScenes(engine::SceneManager& scenes) {
         auto material = std::make_shared<engine::MeshMaterial>("Standard");
         material->SetName("LevelViewer");
         scene.AddInstaller<MainSceneInstaller>(std::move(material));
-        scene.AddInstaller<carving::SuperMeshShaperFromIndependentMeshInstaller>(
-            carving::SuperMeshShaperFromIndependentMeshSettings::Load());
+        // The tool models are scene objects; the shipped settings file holds the rest.
+        auto carvingSettings = carving::SuperMeshShaperFromIndependentMeshSettings::Load();
+        carving::SetAvatarModels(*carvingSettings);
+        scene.AddInstaller<carving::SuperMeshShaperFromIndependentMeshInstaller>(std::move(carvingSettings));
         scene.AddInstaller<data::LocalizationInstallerFromFile>();
         scene.AddInstaller<framework::GlobalConfigInstallerSO>(
             std::string(framework::GlobalConfigInstallerSO::DefaultAssetPath));

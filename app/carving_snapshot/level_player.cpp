@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "carving/auto_rotation_when_idle_script.h"
-#include "carving/avatar_exposer.h"
+#include "carving/avatar_models.h"
 #include "carving/super_mesh_shaper_controller.h"
 #include "carving/super_mesh_shaper_installer.h"
 #include "carving/super_mesh_shaper_settings.h"
@@ -124,21 +124,6 @@ private:
     std::vector<gameplay::SaveRunningLevelPtr> saves_;
 };
 
-// An avatar model: the exposer on its root, its look (mesh holder and renderer) on the normal root.
-std::shared_ptr<engine::SceneObject> AvatarModel(const std::string& name) {
-    auto model = engine::SceneObject::CreateStored(name);
-    auto normal = model->CreateChild("Normal");
-    normal->AddComponent<engine::MeshFilter>();
-    normal->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::MeshMaterial>("Tool"));
-    auto boosted = model->CreateChild("Boosted");
-    boosted->SetActive(false);
-    auto exposer = model->AddComponent<carving::AvatarExposer>();
-    exposer->normalAvatarRoot = normal;
-    exposer->boostedAvatarRoot = boosted;
-    exposer->animationDuration = 0.3f;
-    return model;
-}
-
 // The carving's objects: the block and the sculpture at the world origin, the camera on its turning root.
 struct CarvingObjects {
     std::shared_ptr<engine::SceneObject> block;
@@ -232,9 +217,7 @@ void PlayLevel(const Catalogue& catalogue, const LevelPtr& level, std::chrono::n
     } restoreClock{previousClock};
 
     auto settings = carving::SuperMeshShaperFromIndependentMeshSettings::Load();
-    settings->PicPicFirstPhaseModel = AvatarModel("FirstPhaseTool");
-    settings->PicPicSecondPhaseModel = AvatarModel("SecondPhaseTool");
-    settings->BuffThirdPhaseModel = AvatarModel("ThirdPhaseTool");
+    carving::SetAvatarModels(*settings);
 
     const auto loads = std::make_shared<LevelLoads>();
     const auto current = std::make_shared<

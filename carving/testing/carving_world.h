@@ -12,6 +12,7 @@
 
 #include "carving/auto_rotation_when_idle_script.h"
 #include "carving/avatar_exposer.h"
+#include "carving/avatar_models.h"
 #include "carving/level_precomputed_infos.h"
 #include "carving/super_mesh_shaper_controller.h"
 #include "carving/super_mesh_shaper_installer.h"
@@ -210,36 +211,7 @@ inline std::shared_ptr<engine::SceneObject> MakeSculptureObject(const std::share
     return object;
 }
 
-// An avatar model as the scene sets one up: a normal look with a mesh and a renderer, a boosted look, the two
-// particle systems, the speed trail with its particles and a particle emitter.
-inline std::shared_ptr<engine::SceneObject> MakeAvatarModel(const std::string& name) {
-    auto model = engine::SceneObject::CreateStored(name);
-    auto avatar = model->AddComponent<AvatarExposer>();
-    auto normal = model->CreateChild("Normal");
-    normal->AddComponent<engine::MeshFilter>();
-    normal->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(std::make_shared<engine::MeshMaterial>("Tool"));
-    auto boosted = model->CreateChild("Boosted");
-    boosted->AddComponent<engine::MeshFilter>();
-    boosted->SetActive(false);
-    auto normalParticles = model->CreateChild("NormalParticles")->AddComponent<engine::ParticleSystem>();
-    auto boostParticlesObject = model->CreateChild("BoostParticles");
-    auto boostParticles = boostParticlesObject->AddComponent<engine::ParticleSystem>();
-    boostParticlesObject->SetActive(false);
-    auto trail = model->CreateChild("SpeedTrail");
-    auto trailParticles = trail->AddComponent<engine::ParticleSystem>();
-    trail->SetActive(false);
-    auto emitter = model->AddComponent<framework::ParticleSystemEmitExposer>();
-    emitter->SetParticleSystem(normalParticles);
-    avatar->normalParticle = normalParticles;
-    avatar->boostPiecesParticle = boostParticles;
-    avatar->speedTrail = trail;
-    avatar->speedTrailParticles = trailParticles;
-    avatar->normalAvatarRoot = normal;
-    avatar->boostedAvatarRoot = boosted;
-    avatar->animationDuration = 0.3f;
-    avatar->particleSystemEmitExposer = emitter;
-    return model;
-}
+using carving::MakeAvatarModel;
 
 // Settings as the shipped file has them, with the avatar models made here; the resolution is the test's.
 inline std::shared_ptr<SuperMeshShaperFromIndependentMeshSettings> MakeSettings(int resolution) {
@@ -260,11 +232,7 @@ inline std::shared_ptr<SuperMeshShaperFromIndependentMeshSettings> MakeSettings(
     return settings;
 }
 
-inline void SetAvatarModels(SuperMeshShaperFromIndependentMeshSettings& settings) {
-    settings.PicPicFirstPhaseModel = MakeAvatarModel("PicPicFirst");
-    settings.PicPicSecondPhaseModel = MakeAvatarModel("PicPicSecond");
-    settings.BuffThirdPhaseModel = MakeAvatarModel("BuffThird");
-}
+using carving::SetAvatarModels;
 
 // The in-game scene's carving objects, bound under their ids: the block, the sculpture, the camera root and the
 // rotation zone. Needs an active scene.
