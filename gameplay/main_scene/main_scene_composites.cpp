@@ -1,5 +1,4 @@
 #include "gameplay/main_scene/main_scene_composites.h"
-#include "gameplay/main_scene/scene_animators.h"
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include "contracts/gameplay/splash_popup.h"
 #include "contracts/screens/popup_type.h"
 #include "data/audio/audio_exposer.h"
+#include "gameplay/main_scene/scene_animators.h"
 #include "levels/menu/all_level_list_configuration.h"
 #include "levels/menu/level_list_items.h"
 #include "levels/missions/game_missions_controller.h"
@@ -31,12 +31,20 @@
 namespace gameplay {
 namespace {
 
-void AddTile(engine::SceneObject& row, levels::LevelsListItemExposer& exposer, const std::string& name) {
+void AddTile(engine::SceneObject& row, levels::LevelsListItemExposer& exposer, const std::string& name, float x) {
     auto object = row.CreateChild(name);
-    object->AddComponent<engine::RectTransform>();
+    // Two tiles side by side within the row's height, so that a tap lands on one of them only.
+    auto rect = object->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta(glm::vec2(450.0f, 150.0f));
+    rect->SetAnchoredPosition(glm::vec2(x, 0.0f));
     auto tile = object->AddComponent<levels::SingleLevelItemExposer>();
     tile->canvasGroup = object->AddComponent<engine::CanvasGroup>();
     tile->singleLevelItemAcDispatcher = object->AddComponent<levels::SingleLevelItemExposer::DispatcherType>();
+    auto animator = object->AddComponent<engine::Animator>();
+    animator->SetController(SceneAnimators::SingleLevelItem());
+    auto receiver = object->AddComponent<levels::SingleLevelItemExposer::ReceiverType>();
+    receiver->SetAnimator(animator);
+    tile->singleLevelItemAcReceiver = receiver;
     tile->button = object->AddComponent<engine::Button>();
     tile->backgroundImage = object->CreateChild("Background")->AddComponent<engine::Image>();
     tile->previewContainerMaskImage = object->CreateChild("Mask")->AddComponent<engine::Image>();
@@ -101,14 +109,15 @@ void BuildLevelList(engine::SceneBuilder& scene, engine::SceneObject& splashCanv
     containerRect->SetAnchorMax(glm::vec2(0.5f, 1.0f));
     containerRect->SetPivot(glm::vec2(0.5f, 1.0f));
 
-    auto row = engine::SceneObject::CreateStored("Splash/LevelList/Row");
+    auto row = engine::SceneObject::CreateStored("Row");
     auto rowRect = row->AddComponent<engine::RectTransform>();
     rowRect->SetAnchorMin(glm::vec2(0.5f, 1.0f));
     rowRect->SetAnchorMax(glm::vec2(0.5f, 1.0f));
+    rowRect->SetSizeDelta(glm::vec2(1000.0f, Config::RowHeight));
     auto exposer = row->AddComponent<levels::LevelsListItemExposer>();
     exposer->rootRectTransform = rowRect;
-    AddTile(*row, *exposer, "Left");
-    AddTile(*row, *exposer, "Right");
+    AddTile(*row, *exposer, "Left", -250.0f);
+    AddTile(*row, *exposer, "Right", 250.0f);
     auto categoryObject = row->CreateChild("Category");
     auto category = categoryObject->AddComponent<levels::CategoryToUnlockItemExposer>();
     category->mainCanvasGroup = categoryObject->AddComponent<engine::CanvasGroup>();

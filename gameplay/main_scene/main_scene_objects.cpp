@@ -1,8 +1,11 @@
 #include "gameplay/main_scene/main_scene_objects.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contracts/ui/click_stream.h"
@@ -177,9 +180,9 @@ const SceneObjectRow Rows[] = {
     {"NavigationMenu/SoftCurrencyIcon", {P::SoftCurrencyIcon}},
     {"Foreground/Camera", {P::Camera}},
     // Popup layer
-    {"Popup/AnimationRoot", {P::ShowHide}},
     {"Popup/Camera", {P::Camera}},
     {"Popup/Canvas", {P::Canvas}},
+    {"Popup/AnimationRoot", {P::ShowHide}, "Popup/Canvas"},
     {"Popup/AcceptButton", {P::FeedbackButton}, "Popup/AnimationRoot"},
     {"Popup/DeclineButton", {P::FeedbackButton}, "Popup/AnimationRoot"},
     {"Popup/NextButton", {P::FeedbackButton}, "Popup/AnimationRoot"},
@@ -216,11 +219,76 @@ const SceneObjectRow Rows[] = {
     {"DownloadAssetBundle/DownloadButton", {P::FeedbackButton}},
 };
 
+// Where an object sits when its row names no parent: the interface layers' roots under their canvases.
+const std::pair<std::string_view, std::string_view> DefaultParents[] = {
+    {"Game/AnimationRoot", "Game/Canvas"},
+    {"Game/BackgroundImage", "Game/CanvasBackground"},
+    {"Game/BackgroundImageColor", "Game/CanvasBackground"},
+    {"NavigationMenu/AnimationRoot", "NavigationMenu/Canvas"},
+    {"Splash/Popup/Root", "SplashMenu/AnimationRoot"},
+    {"EndGameMenu/PopupRewarded", "EndGameMenu/AnimationRoot"},
+};
+
+// The interface layers that are not screens: what their names start with, and the root their controls sit under.
+const std::pair<std::string_view, std::string_view> InterfaceLayers[] = {
+    {"Game/", "Game/AnimationRoot"},
+    {"InGame/Boosters/", "Game/AnimationRoot"},
+    {"InGame/DiamondBonus/", "Game/AnimationRoot"},
+    {"NavigationMenu/", "NavigationMenu/AnimationRoot"},
+};
+
+// Parts drawn or tapped on a canvas: such an object without a parent row sits under its screen's root, so that
+// it shows, hides and takes taps with the screen.
+bool IsInterface(ScenePart part) {
+    switch (part) {
+        case P::Camera:
+        case P::Canvas:
+        case P::Transform:
+        case P::ShowHide:
+        case P::Particles:
+        case P::Audio:
+        case P::Mesh:
+        case P::Downloader:
+        case P::CameraOrbit:
+        case P::BoxCollider:
+        case P::EndGameAnimator:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string_view InterfaceRoot(const SceneObjectRow& row) {
+    if (row.parts.size() == 0 || !std::all_of(row.parts.begin(), row.parts.end(), IsInterface))
+        return {};
+    for (const auto* screen : screens::AllScreens) {
+        const std::string_view root = screen->AnimationRoot;
+        const std::string_view prefix = root.substr(0, root.find('/') + 1);
+        if (StartsWith(row.id, prefix) && row.id != root)
+            return root;
+    }
+    for (const auto& [prefix, root] : InterfaceLayers) {
+        if (StartsWith(row.id, prefix) && row.id != root)
+            return root;
+    }
+    return {};
+}
+
 class Builder {
 public:
     explicit Builder(engine::SceneBuilder& scene) : scene_(scene) {}
 
     std::shared_ptr<engine::SceneObject> Object(std::string_view id, std::string_view parent = {}) {
+        if (parent.empty()) {
+            for (const auto& [child, defaultParent] : DefaultParents) {
+                if (child == id)
+                    parent = defaultParent;
+            }
+        }
         auto& object = objects_[std::string(id)];
         if (!object)
             object = scene_.CreateObject(std::string(id), parent.empty() ? nullptr : Object(parent).get());
@@ -247,11 +315,35 @@ public:
         scene_.Bind(receiver, id);
     }
 
+    // Each button gets a place of its own on its canvas, so that a tap at its centre reaches it and no other.
+    void Place(engine::SceneObject& object) {
+        if (object.GetRectTransform())
+            return;
+        auto rect = object.AddComponent<engine::RectTransform>();
+        const int column = placed_ % 8;
+        const int line = placed_ / 8;
+        ++placed_;
+        rect->SetSizeDelta(glm::vec2(100.0f, 80.0f));
+        rect->SetAnchoredPosition(
+            glm::vec2(-420.0f + 120.0f * static_cast<float>(column), -800.0f + 100.0f * static_cast<float>(line)));
+    }
+
     void Row(const SceneObjectRow& row) {
-        auto object = Object(row.id, row.parent);
+        auto object = Object(row.id, row.parent.empty() ? InterfaceRoot(row) : row.parent);
         const std::string id = row.unnamed ? std::string() : std::string(row.id);
         for (ScenePart part : row.parts)
             Part(*object, id, part);
+        // A common button's click plays its animation, as the button's click list does in the editor.
+        const auto button = object->GetComponent<engine::Button>();
+        const auto common = object->GetComponent<ui::AnimatorFamilies::CommonButtonAC::Receiver>();
+        if (button && common) {
+            std::weak_ptr<ui::AnimatorFamilies::CommonButtonAC::Receiver> weak = common;
+            engine::AddTo(button->OnClick().Subscribe([weak](rx::Unit) {
+                if (auto alive = weak.lock())
+                    alive->ClickSet();
+            }),
+                          *object);
+        }
     }
 
     void Part(engine::SceneObject& object, const std::string& id, ScenePart part) {
@@ -281,12 +373,22 @@ public:
                 scene_.Bind(Add<engine::Image>(object), id);
                 break;
             case P::Button:
+                Place(object);
                 scene_.Bind(Add<engine::Button>(object), id);
                 break;
             case P::FeedbackButton: {
+                Place(object);
                 auto button = Add<ui::FeedbackButtonScript>(object);
                 button->Button = Add<engine::Button>(object);
-                button->Receiver = Add<ui::FeedbackButtonScript::ReceiverType>(object);
+                // The press animation sits on a child of its own, so that a button that carries another
+                // animator (the diamond bonus) keeps both.
+                auto press = object.CreateChild("Press");
+                auto animator = press->AddComponent<engine::Animator>();
+                animator->SetController(SceneAnimators::ButtonFeedback());
+                auto receiver = press->AddComponent<ui::FeedbackButtonScript::ReceiverType>();
+                receiver->SetAnimator(animator);
+                button->Receiver = receiver;
+                button->Dispatcher = press->AddComponent<ui::FeedbackButtonScript::DispatcherType>();
                 scene_.Bind<ui::IClickStream, ui::FeedbackButtonScript>(button, id);
                 scene_.Bind(Add<engine::Button>(object), id);
                 break;
@@ -393,6 +495,7 @@ public:
 private:
     engine::SceneBuilder& scene_;
     std::map<std::string, std::shared_ptr<engine::SceneObject>> objects_;
+    int placed_ = 0;
 };
 
 }  // namespace
@@ -400,8 +503,8 @@ private:
 void BuildMainSceneObjects(engine::SceneBuilder& scene) {
     Builder builder(scene);
     for (const auto* screen : screens::AllScreens) {
-        builder.Row({screen->AnimationRoot, {P::ShowHide}});
         builder.Row({screen->Canvas, {P::Canvas}});
+        builder.Row({screen->AnimationRoot, {P::ShowHide}, screen->Canvas});
         builder.Row({screen->Camera, {P::Camera}});
     }
     for (const auto& row : Rows)

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "ui/animator/generated/button_feedback_ac.h"
 #include "ui/animator/generated/common_button_ac.h"
 #include "ui/animator/generated/end_game_animator.h"
 #include "ui/animator/generated/end_game_rewarded_popup.h"
 #include "ui/animator/generated/in_game_booster_button_controller.h"
 #include "ui/animator/generated/in_game_diamond_bonus_controller.h"
 #include "ui/animator/generated/mission_popup_item_controller.h"
+#include "ui/animator/generated/single_level_item_ac.h"
 
 namespace gameplay {
 namespace {
@@ -90,6 +92,28 @@ std::shared_ptr<engine::AnimatorController> SceneAnimators::CommonButton() {
     auto controller = Begin<Family>(layer);
     layer->AddState("Idle").OnTrigger("Click", "Clicked");
     layer->AddState("Clicked").Seconds(T).ThenTo("Idle");
+    Family::AddStateBehaviours(*controller);
+    return controller;
+}
+
+std::shared_ptr<engine::AnimatorController> SceneAnimators::ButtonFeedback() {
+    using Family = ui::AnimatorFamilies::ButtonFeedbackAC;
+    engine::AnimatorControllerLayer* layer = nullptr;
+    auto controller = Begin<Family>(layer);
+    layer->AddState("DummyFeedbackNormal").OnTrigger("pressed", "DummyFeedbackPressedOver");
+    layer->AddState("DummyFeedbackPressed").Seconds(T).ThenTo("DummyFeedbackNormal");
+    layer->AddState("DummyFeedbackPressedOver").Seconds(T).ThenTo("DummyFeedbackNormal");
+    Family::AddStateBehaviours(*controller);
+    return controller;
+}
+
+std::shared_ptr<engine::AnimatorController> SceneAnimators::SingleLevelItem() {
+    using Family = ui::AnimatorFamilies::SingleLevelItemAC;
+    engine::AnimatorControllerLayer* layer = nullptr;
+    auto controller = Begin<Family>(layer);
+    layer->AddState("Normal").OnTrigger("Click", "PressedOver");
+    layer->AddState("Pressed").Seconds(T).ThenTo("Normal");
+    layer->AddState("PressedOver").Seconds(T).ThenTo("Normal");
     Family::AddStateBehaviours(*controller);
     return controller;
 }

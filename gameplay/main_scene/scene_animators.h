@@ -24,6 +24,10 @@ struct SceneAnimators {
     static std::shared_ptr<engine::AnimatorController> BoosterButton();
     // Idle -Click-> Clicked -> Idle.
     static std::shared_ptr<engine::AnimatorController> CommonButton();
+    // A feedback button's press: "pressed" plays the pressed-over state, which reports the click.
+    static std::shared_ptr<engine::AnimatorController> ButtonFeedback();
+    // A level tile's press: "Click" plays the pressed-over state, which reports the tap.
+    static std::shared_ptr<engine::AnimatorController> SingleLevelItem();
     // InProgress -Complete-> Complete -> Completed; CompleteInstant and InProgressInstant from anywhere.
     static std::shared_ptr<engine::AnimatorController> MissionRow();
 };
