@@ -10,8 +10,11 @@
 #include <string>
 #include <utility>
 
+#include "carving/block_mesh.h"
 #include "carving/super_mesh_shaper_controller.h"
 #include "carving/super_mesh_shaper_settings.h"
+#include "contracts/ads/ad_show_streams.h"
+#include "contracts/ads/rewarded_ad_source_type.h"
 #include "contracts/gameplay/end_game_bonus.h"
 #include "contracts/gameplay/running_levels.h"
 #include "contracts/gameplay/startup_signals.h"
@@ -160,10 +163,11 @@ void GameJournal::Watch(di::Container& container) {
             if (startupComplete_)
                 return;
             startupComplete_ = true;
-            Line("start-up complete");
+            StepLine(14, "start-up complete");
         });
     }
     WatchScreens(container);
+    WatchAds(container);
     WatchPopups(container);
     WatchLevels(container);
 }
@@ -188,9 +192,15 @@ void GameJournal::WatchStep(di::Container& container, int step, const char* name
         if (!requestedAt_[step])
             requestedAt_[step] = gameTime_();
     });
+    auto answers = Find<rx::IObservable<TAnswer>>(container);
+    if (!answers) {
+        // Nothing to wait for: the lines of the later steps do not wait on this one.
+        StepLine(step, "");
+        return;
+    }
     auto answered = std::make_shared<bool>(false);
     Follow<TAnswer>(
-        subscriptions_, Find<rx::IObservable<TAnswer>>(container), [this, step, name, answered](const TAnswer& answer) {
+        subscriptions_, answers, [this, step, name, answered](const TAnswer& answer) {
             // The chain goes on at a step's first answer only.
             if (*answered)
                 return;
@@ -203,7 +213,33 @@ void GameJournal::WatchStep(di::Container& container, int step, const char* name
                               std::max(0.0, (gameTime_() - *requestedAt_[step]) * 1000.0));
                 took = text;
             }
-            Line("start-up " + std::to_string(step) + "/13: " + name + " ready" + took + AnswerNote(answer));
+            StepLine(step, "start-up " + std::to_string(step) + "/13: " + name + " ready" + took + AnswerNote(answer));
+        });
+}
+
+void GameJournal::StepLine(int step, std::string text) {
+    stepLines_[static_cast<std::size_t>(step)] = std::move(text);
+    while (nextStepLine_ < static_cast<int>(stepLines_.size()) && stepLines_[static_cast<std::size_t>(nextStepLine_)]) {
+        if (!stepLines_[static_cast<std::size_t>(nextStepLine_)]->empty())
+            Line(*stepLines_[static_cast<std::size_t>(nextStepLine_)]);
+        ++nextStepLine_;
+    }
+}
+
+void GameJournal::WatchAds(di::Container& container) {
+    Follow<ads::AdInterstitialResultType>(subscriptions_, Find<ads::IAdInterstitialResultStream>(container),
+                                          [this](ads::AdInterstitialResultType result) {
+                                              Line(result == ads::AdInterstitialResultType::Completed
+                                                       ? "interstitial shown and closed"
+                                                       : "interstitial not shown");
+                                          });
+    Follow<ads::AdRewardedResult<ads::RewardedAdSourceType>>(
+        subscriptions_, Find<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>>(container),
+        [this](const ads::AdRewardedResult<ads::RewardedAdSourceType>& result) {
+            const char* outcome = result.ResultType == ads::AdRewardedResultType::Completed ? "rewarded"
+                                  : result.ResultType == ads::AdRewardedResultType::Skipped ? "skipped"
+                                                                                            : "not shown";
+            Line("rewarded video for " + ads::ToString(result.SourceInfo) + ": " + outcome);
         });
 }
 
@@ -338,9 +374,9 @@ std::string GameJournal::Stage() const {
     if (!economy_)
         return "carving";
     if (economy_->FirstPhaseValue().Value() == 1.0) {
-        if (carving_ && carving_->CurrentSave() && carving_->FirstPhaseHeightToCarve() > 0.0f)
-            return "carving " + Percent(carving_->CurrentSave()->ProgressPhase0(), carving_->FirstPhaseHeightToCarve());
-        return "carving";
+        // The tools go down the block at a steady pace; the pass ends when they reach the sculpture everywhere.
+        return carving_ ? "carving " + Percent(carving_->FirstPhaseHeightToCarve(), carving::MeshBoundingMaxSize)
+                        : "carving";
     }
     if (economy_->SecondPhaseValue().Value() == 1.0)
         return carving_ ? "painting " +

@@ -75,7 +75,10 @@ private:
     void WatchStep(di::Container& container, int step, const char* name);
     template <class TAnswer>
     static std::string AnswerNote(const TAnswer& answer);
+    // Start-up lines in step order: when answers come nested in one call, the later steps answer first.
+    void StepLine(int step, std::string text);
     void WatchScreens(di::Container& container);
+    void WatchAds(di::Container& container);
     void WatchPopups(di::Container& container);
     void WatchLevels(di::Container& container);
     void OnMenuState(const screens::MenuState& state);
@@ -92,6 +95,9 @@ private:
     rx::CompositeDisposable subscriptions_;
 
     std::array<std::optional<double>, 14> requestedAt_{};
+    // Lines of steps 1 to 13, then "start-up complete" as 14, until those before them are written.
+    std::array<std::optional<std::string>, 15> stepLines_{};
+    int nextStepLine_ = 1;
     int stepsDone_ = 0;
     bool startupComplete_ = false;
     std::optional<screens::MenuState> menuState_;

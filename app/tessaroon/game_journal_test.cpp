@@ -126,6 +126,19 @@ TEST(GameJournal, WritesTheStartUpStepsWithTheirTimesAndSkipsWhatIsNotBound) {
     EXPECT_TRUE(world.journal.StartupComplete());
 }
 
+// Answers that come nested in one call arrive last step first; the journal still writes them in step order.
+TEST(GameJournal, WritesNestedStartUpAnswersInStepOrder) {
+    JournalWorld world;
+    world.now = 1.0;
+    world.completed->subject.OnNext(rx::Unit{});
+    world.socialReady->OnNext({false});
+    EXPECT_THAT(world.Lines(), ::testing::IsEmpty());
+    world.localizationReady->OnNext({});
+    EXPECT_THAT(world.Lines(), ElementsAre("[   1.000 s] start-up 1/13: translations ready",
+                                           "[   1.000 s] start-up 7/13: games service ready, not signed in",
+                                           "[   1.000 s] start-up complete"));
+}
+
 TEST(GameJournal, WritesScreenChangesAndPopupsWithTheirReasons) {
     JournalWorld world;
     world.menus->subject.OnNext(MenuState::Start());

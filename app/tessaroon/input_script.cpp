@@ -81,10 +81,17 @@ public:
         command.Line = line;
         const std::string_view verb = words[0];
         if (verb == "tap") {
-            if (words.size() != 2)
-                Fail("tap takes one identifier of a scene object (tap Splash/PlayButton)");
+            if (words.size() == 2) {
+                command.Target = std::string(words[1]);
+            } else if (words.size() >= 4 && words[2] == "showing") {
+                command.Target = std::string(words[1]);
+                command.Showing = ShownText(words);
+            } else {
+                Fail(
+                    "tap takes one identifier of a scene object (tap Splash/PlayButton), or a path and the text "
+                    "it shows (tap Row(Clone)/Left showing 1)");
+            }
             command.Kind = ScriptCommandKind::Tap;
-            command.Target = std::string(words[1]);
         } else if (verb == "back") {
             if (words.size() != 1)
                 Fail("back takes nothing after it");
@@ -106,6 +113,21 @@ public:
     }
 
 private:
+    // The words after "showing", one space apart; quotes around them are taken off ("New game").
+    std::string ShownText(const std::vector<std::string_view>& words) const {
+        std::string text;
+        for (std::size_t i = 3; i < words.size(); ++i) {
+            if (!text.empty())
+                text += ' ';
+            text += words[i];
+        }
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+            text = text.substr(1, text.size() - 2);
+        if (text.empty())
+            Fail("tap ... showing takes the text the object shows, not an empty one");
+        return text;
+    }
+
     void ReadWait(const std::vector<std::string_view>& words, ScriptCommand& command) const {
         if (words.size() != 3)
             Fail("wait takes \"screen NAME\", \"popup NAME\", \"N frames\" or \"S seconds\"");
@@ -180,7 +202,7 @@ InputScript LoadInputScript(const std::string& path) {
 std::string Describe(const ScriptCommand& command) {
     switch (command.Kind) {
         case ScriptCommandKind::Tap:
-            return "tap " + command.Target;
+            return "tap " + command.Target + (command.Showing.empty() ? "" : " showing \"" + command.Showing + "\"");
         case ScriptCommandKind::Back:
             return "back";
         case ScriptCommandKind::WaitScreen:

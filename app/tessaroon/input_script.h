@@ -13,6 +13,8 @@
 // it until it ends. '#' starts a comment; blank lines are skipped.
 //
 //   tap <identifier>           a tap on the scene object (a container identifier or a path of object names)
+//   tap <path> showing <text>  a tap on the first active object at that path that shows the text (itself or
+//                              an object under it), as a player taps the tile that reads "1"
 //   back                       the back key
 //   wait screen <MenuType>     until that screen is shown (open, its change done)
 //   wait popup <PopupType>     until that popup is open
@@ -30,6 +32,8 @@ struct ScriptCommand {
     int Line = 0;
     // The tap's identifier.
     std::string Target;
+    // The text the tapped object shows; empty when the tap does not ask.
+    std::string Showing;
     screens::MenuType Screen = screens::MenuType::LoadingMenu;
     screens::PopupType Popup = screens::PopupType::GDPR;
     // Frames of a frame wait, the frame of "at frame".

@@ -29,6 +29,12 @@ struct GoodLine {
 std::vector<GoodLine> GoodLines() {
     auto tap = Command(Kind::Tap, 1);
     tap.Target = "Popup/GDPR/AcceptButton";
+    auto tile = Command(Kind::Tap, 1);
+    tile.Target = "Row(Clone)/Left";
+    tile.Showing = "1";
+    auto named = Command(Kind::Tap, 1);
+    named.Target = "Options/Button";
+    named.Showing = "New game";
     auto screen = Command(Kind::WaitScreen, 1);
     screen.Screen = screens::MenuType::EndGameMenu;
     auto popup = Command(Kind::WaitPopup, 1);
@@ -44,6 +50,8 @@ std::vector<GoodLine> GoodLines() {
     return {
         {"tap Popup/GDPR/AcceptButton", tap, "tap Popup/GDPR/AcceptButton"},
         {"  \ttap   Popup/GDPR/AcceptButton   # accept the consent", tap, "tap Popup/GDPR/AcceptButton"},
+        {"tap Row(Clone)/Left showing 1", tile, "tap Row(Clone)/Left showing \"1\""},
+        {"tap Options/Button showing \"New  game\"", named, "tap Options/Button showing \"New game\""},
         {"back", Command(Kind::Back, 1), "back"},
         {"back\r", Command(Kind::Back, 1), "back"},
         {"wait screen EndGameMenu", screen, "wait screen EndGameMenu"},
@@ -82,8 +90,16 @@ TEST(InputScript, RefusesABadLineNamingFileLineAndFault) {
     };
     const BadLine rows[] = {
         {"jump", "play.txt:2: unknown command \"jump\" (known: tap, back, wait, at)"},
-        {"tap", "play.txt:2: tap takes one identifier of a scene object (tap Splash/PlayButton)"},
-        {"tap A B", "play.txt:2: tap takes one identifier of a scene object (tap Splash/PlayButton)"},
+        {"tap",
+         "play.txt:2: tap takes one identifier of a scene object (tap Splash/PlayButton), or a path and the text it "
+         "shows (tap Row(Clone)/Left showing 1)"},
+        {"tap A B",
+         "play.txt:2: tap takes one identifier of a scene object (tap Splash/PlayButton), or a path and the text it "
+         "shows (tap Row(Clone)/Left showing 1)"},
+        {"tap A showing",
+         "play.txt:2: tap takes one identifier of a scene object (tap Splash/PlayButton), or a path and the text it "
+         "shows (tap Row(Clone)/Left showing 1)"},
+        {"tap A showing \"\"", "play.txt:2: tap ... showing takes the text the object shows, not an empty one"},
         {"back now", "play.txt:2: back takes nothing after it"},
         {"wait", "play.txt:2: wait takes \"screen NAME\", \"popup NAME\", \"N frames\" or \"S seconds\""},
         {"wait screen Splash", "play.txt:2: no screen is named \"Splash\" (SplashMenu, InGameMenu, EndGameMenu, ...)"},

@@ -99,6 +99,29 @@ std::shared_ptr<engine::SceneObject> FindEndingWith(const std::shared_ptr<engine
     return nullptr;
 }
 
+// Whether the object or an active object under it shows the text.
+bool Shows(const engine::SceneObject& object, std::string_view text) {
+    for (const auto& shown : object.GetComponentsInChildren<engine::Text>()) {
+        if (shown->VisibleText() == text)
+            return true;
+    }
+    return false;
+}
+
+// The first active object, depth first, whose last names are the path's and that shows the text.
+std::shared_ptr<engine::SceneObject> FindShowing(const std::shared_ptr<engine::SceneObject>& object,
+                                                 const std::vector<std::string_view>& names, std::string_view text) {
+    if (!object->ActiveSelf())
+        return nullptr;
+    if (EndsWith(*object, names) && Shows(*object, text))
+        return object;
+    for (const auto& child : object->Children()) {
+        if (auto found = FindShowing(child, names, text))
+            return found;
+    }
+    return nullptr;
+}
+
 // The 3D camera of the game screen: non-interface objects are seen through it.
 const engine::Camera* WorldCamera(di::Container* container) {
     if (!container)
@@ -119,7 +142,19 @@ std::string Point(const glm::vec2& point) {
 }  // namespace
 
 std::shared_ptr<engine::SceneObject> FindScriptTarget(const engine::SceneManager& scenes, di::Container* container,
-                                                      std::string_view identifier) {
+                                                      std::string_view identifier, std::string_view showing) {
+    if (!showing.empty()) {
+        const std::vector<std::string_view> names = Names(identifier);
+        if (names.empty())
+            return nullptr;
+        for (const engine::Scene* scene : {&scenes.ActiveScene(), &scenes.DontDestroyOnLoadScene()}) {
+            for (const auto& root : scene->GetRootObjects()) {
+                if (auto found = FindShowing(root, names, showing))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
     if (container) {
         for (const auto& found :
              {BoundObject<engine::Button>(*container, identifier),
@@ -184,9 +219,10 @@ bool ScriptPlayer::Run(const ScriptCommand& command, const engine::SceneManager&
     }
     switch (command.Kind) {
         case ScriptCommandKind::Tap: {
-            const auto target = FindScriptTarget(scenes, container, command.Target);
+            const auto target = FindScriptTarget(scenes, container, command.Target, command.Showing);
             if (!target)
-                throw ScriptRunError(script_.Where(command) + "the scene has no object \"" + command.Target + "\"");
+                throw ScriptRunError(script_.Where(command) + "the scene has no object \"" + command.Target + "\"" +
+                                     (command.Showing.empty() ? "" : " showing \"" + command.Showing + "\""));
             if (!target->ActiveInHierarchy())
                 throw ScriptRunError(script_.Where(command) + "the object \"" + command.Target +
                                      "\" is not active, so it cannot be tapped");
@@ -195,7 +231,7 @@ bool ScriptPlayer::Run(const ScriptCommand& command, const engine::SceneManager&
                 throw ScriptRunError(script_.Where(command) + "the object \"" + command.Target +
                                      "\" is not on the screen (no canvas and no game camera)");
             engine::InputFeeder::Tap(*point);
-            journal_.Line("input: tap " + command.Target + " at " + Point(*point));
+            journal_.Line("input: " + Describe(command) + " at " + Point(*point));
             busyUntil_ = frame + 2;
             return true;
         }

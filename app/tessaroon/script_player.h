@@ -32,9 +32,10 @@ public:
 // The scene object an input script names: the object of a component or object the container binds under that
 // identifier; else the object at that path of names from a root of the active or the kept scene
 // ("SplashMenu/Canvas/Play"); else the first active object, depth first, whose own name and its parents' end
-// the path ("Row/Left": the left tile of the first row). nullptr when there is none.
+// the path ("Row/Left": the left tile of the first row). With a shown text, only the last: the first active
+// object at the end of the path that shows it, itself or an active object under it. nullptr when there is none.
 std::shared_ptr<engine::SceneObject> FindScriptTarget(const engine::SceneManager& scenes, di::Container* container,
-                                                      std::string_view identifier);
+                                                      std::string_view identifier, std::string_view showing = {});
 
 // Plays an input script against the running game, one command after the other, each frame after the input
 // phase. Taps and key presses go through engine::InputFeeder, so the frame after, the game reads them as a

@@ -100,6 +100,29 @@ TEST(ScriptPlayer, FindsATargetByItsBindingItsPathOrTheEndOfItsPath) {
         << "the end of a path names only active objects";
 }
 
+TEST(ScriptPlayer, AShownTextPicksTheObjectThatShowsIt) {
+    ScriptScene scene;
+    // Two tiles with one name; only the second reads "2", and an inactive one reads "3".
+    std::vector<std::shared_ptr<engine::SceneObject>> tiles;
+    for (const char* number : {"1", "2", "3"}) {
+        auto tile = engine::SceneObject::Create("Tile", scene.menu.get());
+        tile->AddComponent<engine::RectTransform>();
+        engine::SceneObject::Create("Number", tile.get())->AddComponent<engine::Text>()->SetText(number);
+        tiles.push_back(tile);
+    }
+    tiles[2]->SetActive(false);
+    EXPECT_EQ(FindScriptTarget(scene.engine.scenes, &scene.container, "Menu/Tile", "2"), tiles[1]);
+    EXPECT_EQ(FindScriptTarget(scene.engine.scenes, &scene.container, "Tile", "1"), tiles[0]);
+    EXPECT_EQ(FindScriptTarget(scene.engine.scenes, &scene.container, "Tile", "3"), nullptr);
+    EXPECT_EQ(FindScriptTarget(scene.engine.scenes, &scene.container, "Number", "4"), nullptr);
+    try {
+        scene.Play("tap Tile showing 4\n");
+        ADD_FAILURE() << "tapped nothing";
+    } catch (const ScriptRunError& error) {
+        EXPECT_STREQ(error.what(), "play.txt:1: the scene has no object \"Tile\" showing \"4\"");
+    }
+}
+
 TEST(ScriptPlayer, ATapGoesThroughTheInputToTheButtonUnderIt) {
     ScriptScene scene;
     scene.engine.Step();
