@@ -131,6 +131,8 @@ void GameJournal::Watch(di::Container& container) {
     Stop();
     // A new container starts its own start-up chain and screen state; the level counts are the run's.
     requestedAt_ = {};
+    stepLines_ = {};
+    nextStepLine_ = 1;
     stepsDone_ = 0;
     startupComplete_ = false;
     menuState_.reset();
