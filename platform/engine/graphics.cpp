@@ -501,6 +501,14 @@ void Text::SetFontSize(float size) {
     SetLayoutDirty();
 }
 
+void Text::SetFont(std::shared_ptr<engine::Font> font) {
+    if (font == font_)
+        return;
+    font_ = std::move(font);
+    SetVerticesDirty();
+    SetLayoutDirty();
+}
+
 void Text::SetAlignment(TextAlignment alignment) {
     if (alignment == alignment_)
         return;

@@ -349,6 +349,17 @@ private:
 
 enum class TextAlignment { Left, Center, Right };
 
+// A font asset, known by its name. The headless text measures and draws every font alike; a text keeps the font
+// it is given so that a view can switch between a scene's fonts.
+class Font {
+public:
+    explicit Font(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+
+private:
+    std::string name_;
+};
+
 // Where the lines sit in the rectangle's height. Top, Middle and Bottom place the measured height (lines of 1.2
 // font sizes); Midline centres the drawn characters, from the top of the first line's to the bottom of the last's.
 enum class TextVerticalAlignment { Top, Middle, Bottom, Midline };
@@ -372,6 +383,9 @@ public:
     void SetAlignment(TextAlignment alignment);
     TextVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
     void SetVerticalAlignment(TextVerticalAlignment alignment);
+    // Empty until set.
+    std::shared_ptr<engine::Font> GetFont() const { return font_; }
+    void SetFont(std::shared_ptr<engine::Font> font);
 
     // The width and height the text needs, as measured above.
     float PreferredWidth() const;
@@ -396,6 +410,7 @@ protected:
 
 private:
     std::string text_;
+    std::shared_ptr<engine::Font> font_;
     float fontSize_ = 36.0f;
     TextAlignment alignment_ = TextAlignment::Left;
     TextVerticalAlignment verticalAlignment_ = TextVerticalAlignment::Top;
