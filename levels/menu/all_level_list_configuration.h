@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,9 +28,8 @@
 #include "platform/rx/observer.h"
 #include "platform/rx/operators.h"
 #include "platform/rx/subject.h"
-#include "platform/tween/shortcuts.h"
-#include "platform/tween/tween.h"
 #include "ui/list/infinite_list_configuration.h"
+#include "ui/list/over_drag_feedback.h"
 
 namespace levels {
 
@@ -96,12 +94,7 @@ public:
     }
 
     void HandleOverDragEvent(float overDrag) override {
-        // f(x) = (1 / (1 + e^-x) - 0.5) x 2; an amount of exactly 0 drives both indicators.
-        const auto f = [](float x) { return (1.0f / (1.0f + std::exp(-x)) - 0.5f) * 2.0f; };
-        if (overDrag >= 0.0f)
-            Stretch(overDragTop, f(0.5f * overDrag));
-        if (overDrag <= 0.0f)
-            Stretch(overDragBottom, f(-0.5f * overDrag));
+        ui::OverDragFeedback::Play(overDragTop, overDragBottom, overDrag);
     }
 
 protected:
@@ -312,18 +305,6 @@ private:
             const ItemList rows = items;
             for (const auto& [index, row] : rows)
                 Cancel(row);
-        });
-    }
-
-    static void Stretch(const engine::Ref<engine::RectTransform>& indicator, float scale) {
-        const auto target = indicator.Lock();
-        if (!target)
-            return;
-        tween::Tweens::Instance().Kill(target.get());
-        engine::Ref<engine::RectTransform> weak = target;
-        (void)tween::ScaleY(target, scale, 0.05f).OnComplete([weak] {
-            if (const auto alive = weak.Lock())
-                (void)tween::ScaleY(alive, 0.0f, 1.0f).SetDelay(0.2f);
         });
     }
 
