@@ -38,4 +38,12 @@ public:
     virtual std::shared_ptr<rx::IReadOnlyReactiveProperty<bool>> IsDragging() const = 0;
 };
 
+// What the category list asks of the level list at selection and at return.
+class ILevelListFade {
+public:
+    virtual ~ILevelListFade() = default;
+    virtual void ShowFadeIn() = 0;
+    virtual void HideFadeOut() = 0;
+};
+
 }  // namespace baselode
