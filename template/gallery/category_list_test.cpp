@@ -12,7 +12,6 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/scene_object.h"
-#include "platform/engine/testing/scoped_log.h"
 #include "template/gallery/level_rules.h"
 #include "template/gallery/testing/gallery_fakes.h"
 #include "template/gallery/testing/gallery_world.h"
