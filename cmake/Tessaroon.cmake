@@ -5,6 +5,12 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -ffp-contract=off)
 if(TESS_WERROR)
     add_compile_options(-Werror)
 endif()
+# GCC 12's optimiser reports copies out of bounds where a literal is joined to a string (known false
+# positives), so the release build of the README's command does not print them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<CONFIG:Release>:-Wno-stringop-overflow> $<$<CONFIG:Release>:-Wno-array-bounds>
+                        $<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(TESS_FUZZ)
     # Every library is instrumented for the fuzzer; the fuzz targets link its runtime. No UBSan here: clang 14
     # fails to compile some files with it next to the fuzzer's instrumentation, and the tests run under it anyway.
