@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -8,10 +9,12 @@
 #include "contracts/screens/menu_state_streams.h"
 #include "contracts/screens/popup_state.h"
 #include "contracts/screens/popup_type.h"
+#include "gameplay/debug/debug_options.h"
 #include "gameplay/economy/user_attributes_controller.h"
 #include "gameplay/game_scenes.h"
 #include "gameplay/rewards/tap_money_controllers.h"
 #include "gameplay/startup/loading_progression_stream.h"
+#include "levels/missions/missions_controller.h"
 #include "platform/engine/frame_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/paths.h"
@@ -113,6 +116,38 @@ TEST_F(GameplayMainScene, AFirstStartWaitsForConsentThenOpensTheSplashScreen) {
     EXPECT_EQ(Errors(), "");
     progressWatch->Dispose();
     stateWatch->Dispose();
+}
+
+// The debug menu's missions reset reaches the running missions controller: a new set replaces the one a new
+// player was given.
+TEST_F(GameplayMainScene, TheDebugMissionsResetMakesANewSet) {
+    di::Container& container = Load();
+    const auto step = [this](int frames) {
+        for (int i = 0; i < frames; ++i)
+            loop.Step(16ms);
+    };
+    step(120);
+    container
+        .Resolve<ui::GeneratedParameterManipulation::CommonButtonAC::CommonButtonACReceiver>("Popup/Gdpr/AcceptButton")
+        ->ClickSet();
+    step(120);
+    const auto running =
+        container.Resolve<levels::MissionsController<levels::MissionLevelConfigurationData>>()->RunningMissions();
+    ASSERT_TRUE(running->Value().HasValue);
+    // The controller keeps one set object and fills it again: the missions in it are new.
+    const auto before = running->Value().Value->Missions;
+    ASSERT_FALSE(before.empty());
+    int published = 0;
+    auto watch = rx::From(running).Skip(1).Subscribe([&](const auto&) { ++published; });
+
+    DebugOptions::Instance().ResetMissions();
+    EXPECT_EQ(published, 1);
+    const auto after = running->Value().Value->Missions;
+    ASSERT_FALSE(after.empty());
+    for (const auto& mission : after)
+        EXPECT_EQ(std::find(before.begin(), before.end(), mission), before.end());
+    watch->Dispose();
+    EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace
