@@ -201,22 +201,21 @@ void GameJournal::WatchStep(di::Container& container, int step, const char* name
         return;
     }
     auto answered = std::make_shared<bool>(false);
-    Follow<TAnswer>(
-        subscriptions_, answers, [this, step, name, answered](const TAnswer& answer) {
-            // The chain goes on at a step's first answer only.
-            if (*answered)
-                return;
-            *answered = true;
-            ++stepsDone_;
-            std::string took;
-            if (requestedAt_[step]) {
-                char text[48];
-                std::snprintf(text, sizeof text, " in %.0f ms",
-                              std::max(0.0, (gameTime_() - *requestedAt_[step]) * 1000.0));
-                took = text;
-            }
-            StepLine(step, "start-up " + std::to_string(step) + "/13: " + name + " ready" + took + AnswerNote(answer));
-        });
+    Follow<TAnswer>(subscriptions_, answers, [this, step, name, answered](const TAnswer& answer) {
+        // The chain goes on at a step's first answer only.
+        if (*answered)
+            return;
+        *answered = true;
+        ++stepsDone_;
+        std::string took;
+        if (requestedAt_[step]) {
+            char text[48];
+            std::snprintf(text, sizeof text, " in %.0f ms",
+                          std::max(0.0, (gameTime_() - *requestedAt_[step]) * 1000.0));
+            took = text;
+        }
+        StepLine(step, "start-up " + std::to_string(step) + "/13: " + name + " ready" + took + AnswerNote(answer));
+    });
 }
 
 void GameJournal::StepLine(int step, std::string text) {
