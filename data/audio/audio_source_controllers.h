@@ -13,21 +13,41 @@
 #include "framework/abstract_controller.h"
 #include "platform/di/injection.h"
 #include "platform/engine/audio.h"
+#include "platform/rx/combining.h"
 #include "platform/rx/observable.h"
+#include "platform/rx/operators.h"
 
 namespace data {
 
 // One of the game's audio sources follows its switch, and is silenced while a full-screen advertisement is asked
 // for or shown: each interstitial or rewarded request disables it, each of their results puts it back to the
 // switch. The switch itself also drives the mixer's volume of that source. `TSource` names the switch's record,
-// the source's identifier, and how to read the switch and tell the mixer.
-template <class TSource>
+// the source's identifier, and how to read the switch and tell the mixer; `TRewardedSource` is the game's tag of
+// its rewarded videos.
+template <class TSource, class TRewardedSource>
 class AudioSourceController : public framework::AbstractController {
 public:
     using Contracts = di::Contracts<>;
 
 protected:
-    void InitializeController() override;
+    void InitializeController() override {
+        // Every full-screen advertisement request (interstitial or rewarded) silences the source...
+        Disposable->Add(rx::From(wantToShowInterstitialStream_)
+                            .Merge(rx::From(wantToShowRewardedStream_).AsUnitObservable())
+                            .Subscribe([this](rx::Unit) { audioSource_->SetEnabled(false); }));
+        // ...and every result of those requests, whatever its outcome, gives it back to the switch.
+        Disposable->Add(rx::From(adRewardedResultStream_)
+                            .AsUnitObservable()
+                            .Merge(rx::From(adInterstitialResultStream_).AsUnitObservable())
+                            .Subscribe([this](rx::Unit) {
+                                audioSource_->SetEnabled(
+                                    TSource::Switch(*userAccountAndPreferencesController_).Toggled);
+                            }));
+        Disposable->Add(rx::From(toggledStream_).Subscribe([this](const typename TSource::Toggled& toggled) {
+            audioSource_->SetEnabled(toggled.Toggled);
+            TSource::Expose(*audioExposer_, toggled.Toggled);
+        }));
+    }
 
     engine::AudioSource& Source() const { return *audioSource_; }
 
@@ -39,8 +59,8 @@ private:
     std::shared_ptr<rx::IObservable<typename TSource::Toggled>> toggledStream_;
     std::shared_ptr<IUserAccountAndPreferencesController> userAccountAndPreferencesController_;
     std::shared_ptr<screens::IWantToShowInterstitialStream> wantToShowInterstitialStream_;
-    std::shared_ptr<ads::IWantToShowRewardedStream<ads::RewardedAdSourceType>> wantToShowRewardedStream_;
-    std::shared_ptr<ads::IAdRewardedResultStream<ads::RewardedAdSourceType>> adRewardedResultStream_;
+    std::shared_ptr<ads::IWantToShowRewardedStream<TRewardedSource>> wantToShowRewardedStream_;
+    std::shared_ptr<ads::IAdRewardedResultStream<TRewardedSource>> adRewardedResultStream_;
     std::shared_ptr<ads::IAdInterstitialResultStream> adInterstitialResultStream_;
     std::shared_ptr<AudioExposer> audioExposer_;
 };
@@ -66,24 +86,38 @@ struct SoundEffectsSource {
     static void Expose(AudioExposer& exposer, bool enabled) { exposer.SetSoundEffectEnabled(enabled); }
 };
 
-// Compiled once, in audio_source_controllers.cpp.
-extern template class AudioSourceController<MusicSource>;
-extern template class AudioSourceController<SoundEffectsSource>;
-
-class MusicAudioSourceController final : public AudioSourceController<MusicSource> {};
-
 // The sound-effect source also plays the shared click sound, from its start, for every click of the listed
 // buttons while the source is enabled: not while sound effects are off or an advertisement is on.
 //
 // The listed buttons are bound as their click streams, each an observable of empty values under
 // "Game/MainSoundEffectsButton".
-class SoundEffectsAudioSourceController final : public AudioSourceController<SoundEffectsSource> {
+template <class TRewardedSource>
+class SoundEffectsAudioSourceControllerBase : public AudioSourceController<SoundEffectsSource, TRewardedSource> {
 protected:
-    void InitializeController() override;
+    using Base = AudioSourceController<SoundEffectsSource, TRewardedSource>;
+
+    void InitializeController() override {
+        Base::InitializeController();
+        for (const auto& button : buttons_) {
+            this->Disposable->Add(rx::From(button).Subscribe([this](rx::Unit) {
+                if (this->Source().Enabled())
+                    this->Source().Play();
+            }));
+        }
+    }
 
 private:
-    DI_INJECT_WITH_BASE(AudioSourceController<SoundEffectsSource>, di::WithId(buttons_, "Game/MainSoundEffectsButton"))
+    DI_INJECT_WITH_BASE(Base, di::WithId(buttons_, "Game/MainSoundEffectsButton"))
     std::vector<std::shared_ptr<rx::IObservable<rx::Unit>>> buttons_;
 };
+
+// The game's two sources, over its rewarded tags; compiled once, in audio_source_controllers.cpp.
+extern template class AudioSourceController<MusicSource, ads::RewardedAdSourceType>;
+extern template class AudioSourceController<SoundEffectsSource, ads::RewardedAdSourceType>;
+extern template class SoundEffectsAudioSourceControllerBase<ads::RewardedAdSourceType>;
+
+class MusicAudioSourceController final : public AudioSourceController<MusicSource, ads::RewardedAdSourceType> {};
+class SoundEffectsAudioSourceController final
+    : public SoundEffectsAudioSourceControllerBase<ads::RewardedAdSourceType> {};
 
 }  // namespace data
