@@ -344,7 +344,16 @@ MainSceneObjects BuildMainSceneObjects(engine::SceneBuilder& scene) {
     scene.Bind(animators);
 
     MainSceneObjects objects;
-    objects.categoryColors = std::make_shared<AllCategoryConfigurationScript>();
+    // One colour and one darker colour per category of the shipped catalogue, by index.
+    objects.categoryColors =
+        std::make_shared<AllCategoryConfigurationScript>(AllCategoryConfigurationScript{{{0.96f, 0.55f, 0.26f, 1.0f},
+                                                                                         {0.30f, 0.69f, 0.86f, 1.0f},
+                                                                                         {0.55f, 0.78f, 0.33f, 1.0f},
+                                                                                         {0.85f, 0.38f, 0.60f, 1.0f}},
+                                                                                        {{0.72f, 0.38f, 0.15f, 1.0f},
+                                                                                         {0.18f, 0.48f, 0.62f, 1.0f},
+                                                                                         {0.36f, 0.55f, 0.20f, 1.0f},
+                                                                                         {0.62f, 0.24f, 0.42f, 1.0f}}});
     // The placeholder game's view, given to its installer as one record.
     auto game = std::make_shared<PlaceholderGameScene>();
     game->endGame = builder.Object("Game/EndGameButton")->GetComponent<engine::Button>();
