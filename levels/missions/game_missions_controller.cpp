@@ -14,6 +14,7 @@
 #include "framework/exceptions.h"
 #include "levels/missions/missions_json.h"
 #include "levels/missions/missions_logger.h"
+#include "levels/missions/stored_missions.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/time_source.h"
 #include "platform/prefs/preference_store.h"
@@ -24,34 +25,6 @@ namespace levels {
 GameMissionsController* GameMissionsController::instance_ = nullptr;
 
 namespace {
-
-bool Contains(const std::vector<std::int32_t>& tiers, std::int32_t tier) {
-    return std::find(tiers.begin(), tiers.end(), tier) != tiers.end();
-}
-
-void RemoveFirst(std::vector<std::int32_t>& tiers, std::int32_t tier) {
-    const auto found = std::find(tiers.begin(), tiers.end(), tier);
-    if (found != tiers.end())
-        tiers.erase(found);
-}
-
-// Groups of configurations by tier, in the order the tiers are first met.
-template <class Ptr>
-struct TierGroup {
-    std::int32_t Tier = 0;
-    std::vector<Ptr> Members;
-};
-
-template <class Ptr>
-void AddToGroup(std::vector<TierGroup<Ptr>>& groups, std::int32_t tier, const Ptr& configuration) {
-    for (auto& group : groups) {
-        if (group.Tier == tier) {
-            group.Members.push_back(configuration);
-            return;
-        }
-    }
-    groups.push_back({tier, {configuration}});
-}
 
 // A float count of steps as an integer, toward zero; an undefined value keeps the steps, a value out of range
 // stops at the range's end.
@@ -193,18 +166,7 @@ void GameMissionsController::ParseConfigurations(std::int32_t completedLevels) {
             data::RemoteConfigKeys::MissionsConfiguration, error.what()));
         parsed = ParseMissionsConfiguration(data::RemoteConfigDefaultValuesService::MissionsConfigurationJson);
     }
-    missionConfigurations_.clear();
-    for (auto& configuration : parsed.Missions) {
-        for (auto& level : configuration.Levels) {
-            for (const auto& variant : level.Data.Variants) {
-                if (variant.Matches(completedLevels)) {
-                    level.TotalSteps = variant.TotalSteps;
-                    break;
-                }
-            }
-        }
-        missionConfigurations_.push_back(std::make_shared<Configuration>(std::move(configuration)));
-    }
+    missionConfigurations_ = ConfigurationsForPlayer(std::move(parsed), completedLevels);
     MissionsLogger::Log("GameMissionsController - Configurations creation done !");
 }
 
@@ -217,22 +179,9 @@ void GameMissionsController::ReadStoredMissions() {
     }
     // The stored text is the player's data: its size is logged, not what it holds.
     MissionsLogger::Log(fmt::format("GameMissionsController - Missions: {} characters", text.size()));
-    std::shared_ptr<RunningMissions<Data>> stored;
-    try {
-        stored = ReadRunningMissions<Data>(text, engine::TimeSources::Current().LocalOffset());
-    } catch (const RunningMissionsFormatException& error) {
-        MissionsLogger::LogError(
-            "GameMissionsController - Error while deserializing the mission from the player prefs.");
-        // Kept aside before a new set replaces it, under the first free name.
-        std::string aside = key + ".corrupt";
-        for (int n = 1; prefs::Preferences::HasKey(aside); ++n)
-            aside = fmt::format("{}.corrupt.{}", key, n);
-        prefs::Preferences::SetString(aside, text);
-        MissionsLogger::LogWarning(
-            fmt::format("GameMissionsController - The stored missions do not read ({}): they are kept as \"{}\"",
-                        error.what(), aside));
+    const auto stored = ReadStoredMissionsOrKeepAside<Data>(text);
+    if (!stored)
         return;
-    }
     MissionsLogger::Log("GameMissionsController - Missions retrieved from the player prefs successfully !");
     for (const auto& mission : stored->Missions) {
         if (mission->TotalSteps() <= 0)
@@ -244,161 +193,24 @@ void GameMissionsController::ReadStoredMissions() {
     missionsController_->SetRunningMissions(stored);
 }
 
-void GameMissionsController::Trim() {
-    for (const auto& configuration : availableMissions_) {
-        auto& levels = configuration->Levels;
-        levels.erase(std::remove_if(levels.begin(), levels.end(),
-                                    [this](const MissionLevelConfiguration<Data>& level) {
-                                        return !Contains(remainingMissionLevels_, level.LevelId);
-                                    }),
-                     levels.end());
-    }
-}
-
-GameMissionsController::ConfigurationPtr GameMissionsController::Pick(const std::vector<ConfigurationPtr>& candidates) {
-    if (candidates.size() == 1)
-        return candidates.front();
-    const std::int32_t index = random_->Range(static_cast<std::int32_t>(candidates.size()));
-    if (index < 0 || static_cast<std::size_t>(index) >= candidates.size())
-        throw framework::ArgumentOutOfRangeException("index", "The random pick is outside the candidates.");
-    return candidates[static_cast<std::size_t>(index)];
-}
-
-void GameMissionsController::Place(const MissionIdAndLevelId& pick) {
-    runningMissions_->Missions.push_back(CreateMission(pick.MissionId, pick.LevelId));
-    MissionsLogger::Log(
-        fmt::format("Adding mission (id : {}, level : {}) to the running missions", pick.MissionId, pick.LevelId));
-    const auto found = std::find_if(availableMissions_.begin(), availableMissions_.end(),
-                                    [&](const ConfigurationPtr& c) { return c->Id == pick.MissionId; });
-    if (found != availableMissions_.end())
-        availableMissions_.erase(found);
-    RemoveFirst(remainingMissionLevels_, pick.LevelId);
+const std::vector<std::int32_t>& GameMissionsController::RemainingMissionLevels() const {
+    static const std::vector<std::int32_t> none;
+    return creator_ ? creator_->RemainingMissionLevels() : none;
 }
 
 void GameMissionsController::CreateNewMissions() {
     const std::int32_t completedLevels = CompletedLevelCount();
     ParseConfigurations(completedLevels);
-
-    availableMissions_.clear();
-    for (const auto& configuration : missionConfigurations_) {
-        availableMissions_.push_back(configuration);
-        for (const auto& level : configuration->Levels)
-            if (!Contains(remainingMissionLevels_, level.LevelId))
-                remainingMissionLevels_.push_back(level.LevelId);
-    }
-
-    // Tier entries that no variant admits for this player are dropped; their tiers stay to be filled.
-    for (const auto& configuration : availableMissions_) {
-        std::vector<std::size_t> dropped;
-        for (std::size_t i = 0; i < configuration->Levels.size(); ++i) {
-            const auto& level = configuration->Levels[i];
-            if (level.Data.Variants.empty())
-                MissionsLogger::LogWarning(fmt::format("The mission with id : {0} has no variant for the level id {1}",
-                                                       configuration->Id, level.LevelId));
-            const bool matches = std::any_of(level.Data.Variants.begin(), level.Data.Variants.end(),
-                                             [&](const auto& variant) { return variant.Matches(completedLevels); });
-            if (!matches) {
-                MissionsLogger::Log(
-                    fmt::format("Removing level id {0} of the mission {1} because their is no available "
-                                "variant regarding the completed levels of the player ({2})",
-                                level.LevelId, configuration->Id, completedLevels));
-                dropped.push_back(i);
-            }
-        }
-        for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
-            configuration->Levels.erase(configuration->Levels.begin() + static_cast<std::ptrdiff_t>(*it));
-    }
-
-    runningMissions_->EndTime =
-        framework::DateTime::FromTimePoint(engine::WallClock::LocalNow()) +
-        std::chrono::duration_cast<framework::DateTime::Ticks>(std::chrono::seconds{MissionsDurationInSeconds});
-    MissionsLogger::LogWarning("GameMissionsController - Creating new missions !");
-    runningMissions_->Missions = {};
-
-    bool stay = true;
-    bool stay2 = true;
-    int i = 0;
-    while (stay || (i <= 49 && stay2)) {
-        Trim();
-        stay2 = true;
-        for (int pass = 0; pass < 50; ++pass) {
-            Trim();
-            std::vector<TierGroup<ConfigurationPtr>> groups;
-            for (const auto& configuration : availableMissions_)
-                if (configuration->Levels.size() == 1)
-                    AddToGroup(groups, configuration->Levels.front().LevelId, configuration);
-            if (groups.empty()) {
-                stay2 = false;
-                break;
-            }
-            stay2 = true;
-            for (const auto& group : groups)
-                Place({Pick(group.Members)->Id, group.Tier});
-        }
-
-        if (remainingMissionLevels_.empty()) {
-            stay = false;
-        } else {
-            const std::int32_t tier = remainingMissionLevels_.front();
-            std::vector<ConfigurationPtr> candidates;
-            for (const auto& configuration : availableMissions_)
-                if (configuration->GetLevel(tier).HasValue)
-                    candidates.push_back(configuration);
-            if (candidates.empty()) {
-                MissionsLogger::LogError("Impossible to find a mission conf for the level id : " +
-                                         std::to_string(tier));
-                stay = false;
-            } else {
-                stay = true;
-                Place({Pick(candidates)->Id, tier});
-            }
-        }
-        ++i;
-    }
-
-    if (i >= 50) {
-        MissionsLogger::LogError("Something went wrong when trying to create missions ! Infinite loop ?");
-        return;
-    }
-
-    // The groups are all formed first: a configuration left alone on two tiers gives a mission for each.
-    std::vector<TierGroup<ConfigurationPtr>> groups;
-    for (const auto& configuration : availableMissions_)
-        for (const auto& level : configuration->Levels)
-            AddToGroup(groups, level.LevelId, configuration);
-    for (const auto& group : groups) {
-        if (group.Members.size() != 1)
-            continue;
-        const auto& configuration = group.Members.front();
-        runningMissions_->Missions.push_back(CreateMission(configuration->Id, group.Tier));
-        const auto found = std::find(availableMissions_.begin(), availableMissions_.end(), configuration);
-        if (found != availableMissions_.end())
-            availableMissions_.erase(found);
-        RemoveFirst(remainingMissionLevels_, group.Tier);
-    }
-
-    MissionsLogger::Log("GameMissionsController - Mission creation complete !");
-    missionsController_->SetRunningMissions(runningMissions_);
+    if (!creator_)
+        creator_ = std::make_unique<MissionCreator<Data>>(random_);
+    // A failed creation publishes nothing (the creator has logged why).
+    if (creator_->Create(missionConfigurations_, completedLevels))
+        missionsController_->SetRunningMissions(creator_->RunningSet());
 }
 
 std::shared_ptr<Mission<GameMissionsController::Data>> GameMissionsController::CreateMission(std::int32_t missionType,
                                                                                              std::int32_t level) {
-    for (const auto& configuration : missionConfigurations_) {
-        if (configuration->Id != missionType)
-            continue;
-        const auto entry = configuration->GetLevel(level);
-        if (!entry.HasValue)
-            break;
-        if (entry.Value.TotalSteps <= 0)
-            MissionsLogger::LogWarning(
-                fmt::format("GameMissionsController - The mission of type {} at level {} has {} total steps: it "
-                            "cannot complete",
-                            missionType, entry.Value.LevelId, entry.Value.TotalSteps));
-        return std::make_shared<Mission<Data>>(missionType, entry.Value.LevelId, entry.Value.RewardAmount,
-                                               entry.Value.TotalSteps);
-    }
-    throw framework::ArgumentException(
-        fmt::format("No configuration of the mission type {} has a tier entry for the level {}", missionType, level));
+    return levels::CreateMission(missionConfigurations_, missionType, level);
 }
 
 std::string GameMissionsController::GetMissionTitle(const IMission<Data>& mission) const {

@@ -20,6 +20,7 @@
 #include "data/remote_config/config_values_service.h"
 #include "framework/abstract_controller.h"
 #include "levels/missions/mission.h"
+#include "levels/missions/mission_creator.h"
 #include "levels/missions/mission_entities.h"
 #include "levels/missions/missions_controller.h"
 #include "levels/missions/missions_random.h"
@@ -33,13 +34,6 @@ struct GameMissionsIds {
     static constexpr const char* MissionsChipRoot = "SplashMenu/MissionsChipRoot";
 };
 
-// One random pick of creation: a mission kind for a tier.
-struct MissionIdAndLevelId {
-    std::int32_t MissionId = 0;
-    std::int32_t LevelId = 0;
-    bool operator==(const MissionIdAndLevelId&) const = default;
-};
-
 // The game's missions: answers the missions start-up step, decides which missions a new set holds, advances them
 // from game events and gives their titles.
 class GameMissionsController final : public framework::AbstractController,
@@ -51,7 +45,7 @@ public:
     using CurrentSave = rx::IReadOnlyReactiveProperty<data::CurrentUserSaveData<LevelSaveData>>;
     using RewardedResult = ads::AdRewardedResult<ads::RewardedAdSourceType>;
 
-    static constexpr std::int64_t MissionsDurationInSeconds = 86400;
+    static constexpr std::int64_t MissionsDurationInSeconds = MissionCreator<Data>::MissionsDurationInSeconds;
 
     GameMissionsController();
     ~GameMissionsController() override;
@@ -72,8 +66,8 @@ public:
     // The row title: the translated "Missions_Type{0}_Title" with the total steps, "*NOT FOUND*" for other kinds.
     std::string GetMissionTitle(const IMission<Data>& mission) const;
 
-    // The tiers without a mission, kept between creations.
-    const std::vector<std::int32_t>& RemainingMissionLevels() const { return remainingMissionLevels_; }
+    // The tiers without a mission, kept between creations (none before the controller starts).
+    const std::vector<std::int32_t>& RemainingMissionLevels() const;
 
 protected:
     void InitializeController() override;
@@ -85,9 +79,6 @@ private:
     void ParseConfigurations(std::int32_t completedLevels);
     void ReadStoredMissions();
     bool MissionsRunning() const;
-    void Trim();
-    void Place(const MissionIdAndLevelId& pick);
-    ConfigurationPtr Pick(const std::vector<ConfigurationPtr>& candidates);
     void Advance(MissionType kind, const std::function<std::int64_t(const IMission<Data>&)>& next);
     void OnGameCompleted(const screens::EndGameResult<LevelConfigData, LevelResultData>& result);
     void OnRewardedResult(const RewardedResult& result);
@@ -96,9 +87,7 @@ private:
 
     rx::ReplaySubject<gameplay::MissionsInitializedInfo> initialized_;
     std::vector<ConfigurationPtr> missionConfigurations_;
-    std::vector<ConfigurationPtr> availableMissions_;
-    std::vector<std::int32_t> remainingMissionLevels_;
-    std::shared_ptr<RunningMissions<Data>> runningMissions_ = std::make_shared<RunningMissions<Data>>();
+    std::unique_ptr<MissionCreator<Data>> creator_;
     std::shared_ptr<RunningMissions<Data>> current_;
 
     DI_INJECT(wantToInitialize_, loadingCompleted_, missionsController_, configValuesService_, userSaveData_,

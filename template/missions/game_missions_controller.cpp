@@ -9,6 +9,7 @@
 #include "contracts/screens/user_level_status.h"
 #include "levels/missions/missions_json.h"
 #include "levels/missions/missions_logger.h"
+#include "levels/missions/stored_missions.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/time_source.h"
 #include "platform/prefs/preference_store.h"
@@ -98,18 +99,7 @@ void GameMissionsController::ParseConfigurations(std::int32_t completedLevels) {
             RemoteConfigKeys::MissionsConfiguration, error.what()));
         parsed = ParseMissionsConfiguration(RemoteConfigDefaultValuesService::MissionsConfigurationJson);
     }
-    missionConfigurations_.clear();
-    for (auto& configuration : parsed.Missions) {
-        for (auto& level : configuration.Levels) {
-            for (const auto& variant : level.Data.Variants) {
-                if (variant.Matches(completedLevels)) {
-                    level.TotalSteps = variant.TotalSteps;
-                    break;
-                }
-            }
-        }
-        missionConfigurations_.push_back(std::make_shared<MissionCreator::Configuration>(std::move(configuration)));
-    }
+    missionConfigurations_ = levels::ConfigurationsForPlayer(std::move(parsed), completedLevels);
     MissionsLogger::Log("GameMissionsController - OK !");
 }
 
@@ -120,22 +110,9 @@ void GameMissionsController::ReadStoredMissions() {
         MissionsLogger::Log("GameMissionsController - No mission in the player prefs.");
         return;
     }
-    Running stored;
-    try {
-        stored = levels::ReadRunningMissions<Data>(text, engine::TimeSources::Current().LocalOffset());
-    } catch (const levels::RunningMissionsFormatException& error) {
-        MissionsLogger::LogError(
-            "GameMissionsController - Error while deserializing the mission from the player prefs.");
-        // Kept aside before a new set replaces it, under the first free name.
-        std::string aside = key + ".corrupt";
-        for (int n = 1; prefs::Preferences::HasKey(aside); ++n)
-            aside = fmt::format("{}.corrupt.{}", key, n);
-        prefs::Preferences::SetString(aside, text);
-        MissionsLogger::LogWarning(
-            fmt::format("GameMissionsController - The stored missions do not read ({}): they are kept as \"{}\"",
-                        error.what(), aside));
+    const auto stored = levels::ReadStoredMissionsOrKeepAside<Data>(text);
+    if (!stored)
         return;
-    }
     MissionsLogger::LogWarning("GameMissionsController - Missions retrieved from the player prefs successfully !");
     missionsController_->SetRunningMissions(stored);
 }
