@@ -11,6 +11,7 @@
 #include "levels/missions/mission_entities.h"
 #include "levels/missions/mission_popup_item.h"
 #include "levels/missions/missions_controller.h"
+#include "levels/missions/missions_popup_rows.h"
 #include "platform/di/container.h"
 #include "platform/di/injection.h"
 #include "platform/engine/camera.h"
@@ -54,21 +55,16 @@ private:
     void SetMissions(const framework::Optional<std::shared_ptr<RunningMissions<Data>>>& set);
     void Clear();
     void Show(const RunningMissions<Data>& set);
-    void OnRowUpdate(const MissionPopupItem::Signal& signal);
     void PlayCoins(const MissionPtr& mission);
     void SetResetButtonVisible(bool show);
     bool AllCollected() const;
     bool MissionsPopupOpened() const;
-    std::shared_ptr<MissionPopupItem> RowOf(const MissionPtr& mission) const;
 
     rx::Subject<MissionPtr> wantToCollect_;
     rx::Subject<rx::Unit> popupCancel_;
-    rx::Subject<rx::Unit> rowCancel_;
-    std::vector<std::pair<MissionPtr, std::shared_ptr<MissionPopupItem>>> shown_;
-    tween::Sequence progressSequence_;
+    MissionsPopupRows<MissionPopupItem, MissionsPopupExposer> rows_;
     std::optional<tween::Sequence> refreshSequence_;
     std::optional<tween::Tweener<float>> resetButtonFade_;
-    std::vector<tween::Sequence> coinSequences_;
 
     DI_INJECT(splashPopupController_, missionCollected_, missionUpdated_, missionsController_, exposer_, container_,
               di::WithId(splashCamera_, MissionsPopupIds::SplashCamera),

@@ -24,10 +24,7 @@ std::string D2(std::int64_t value) {
 }  // namespace
 
 std::vector<std::shared_ptr<MissionPopupItem>> MissionsPopupController::ShownRows() const {
-    std::vector<std::shared_ptr<MissionPopupItem>> rows;
-    for (const auto& [mission, row] : shown_)
-        rows.push_back(row);
-    return rows;
+    return rows_.Rows();
 }
 
 void MissionsPopupController::InitializeController() {
@@ -87,82 +84,27 @@ void MissionsPopupController::OnHidden() {
 }
 
 void MissionsPopupController::Clear() {
-    // Ended where they stand at their end, without starting the row animations still ahead.
-    if (progressSequence_.IsActive())
-        progressSequence_.Complete(false);
-    for (auto& coins : coinSequences_)
-        if (coins.IsActive())
-            coins.Complete(false);
-    coinSequences_.clear();
-    rowCancel_.OnNext(rx::Unit{});
-    for (const auto& [mission, row] : shown_) {
-        row->Owner().SetActive(false);
-        exposer_->ItemsPool.push_back(row);
-    }
-    shown_.clear();
+    rows_.Clear(*exposer_);
 }
 
 void MissionsPopupController::Show(const levels::RunningMissions<Data>& set) {
-    for (const auto& mission : set.Missions) {
-        std::shared_ptr<MissionPopupItem> row;
-        auto& pool = exposer_->ItemsPool;
-        while (!pool.empty() && !row) {
-            row = pool.front().Lock();
-            pool.erase(pool.begin());
-        }
-        if (!row) {
-            auto copy = engine::InstantiateInjected(*container_, exposer_->itemTemplate->Owner(),
-                                                    exposer_->ItemsContainer.Get());
-            row = copy->GetComponent<MissionPopupItem>();
-        }
-        row->Owner().SetActive(true);
-        shown_.emplace_back(mission, row);
-        Disposable->Add(row->OnUpdate()
-                            .TakeUntil(rowCancel_.AsObservable())
-                            .Subscribe([this](const MissionPopupItem::Signal& signal) { OnRowUpdate(signal); }));
-        row->SetMission(mission, gameMissionsController_->GetMissionTitle(*mission));
-    }
-    progressSequence_ = tween::MakeSequence();
-    for (std::size_t k = 0; k < shown_.size(); ++k) {
-        const float at = exposer_->delayBeforeStartPlayingProgressAnimations +
-                         exposer_->delayBetweenStartProgressBarAnimations * static_cast<float>(k);
-        progressSequence_.InsertCallback(at, [row = shown_[k].second] { row->PlayProgressionAnimation(); });
-    }
-}
-
-std::shared_ptr<MissionPopupItem> MissionsPopupController::RowOf(const MissionPtr& mission) const {
-    for (const auto& [shownMission, row] : shown_)
-        if (shownMission == mission)
-            return row;
-    return nullptr;
-}
-
-void MissionsPopupController::OnRowUpdate(const MissionPopupItem::Signal& signal) {
-    const auto& mission = signal.Mission;
-    switch (signal.Reason) {
-        case MissionPopupItemUpdateReason::ProgressBarAnimationComplete:
-            if (mission->Completed() && !mission->Collected())
-                if (auto row = RowOf(mission))
-                    row->receiver->CompleteSet();
-            mission->UpdateDisplayedCompletedSteps();
-            return;
-        case MissionPopupItemUpdateReason::InformPlaySoftCurrencyAnimation:
-            mission->UpdateDisplayedCompletedSteps();
-            if (mission->Completed())
-                wantToCollect_.OnNext(mission);
-            return;
-        case MissionPopupItemUpdateReason::SetAsCompleteAnimationCompleted:
-            return;  // no reset button to show
-    }
-    levels::MissionsLogger::LogError(fmt::format("MissionsPopupController - Unknown row update reason {}",
-                                                 static_cast<std::int32_t>(signal.Reason)));
+    rows_.Show(
+        set, *exposer_, *container_, *Disposable,
+        [this](const MissionPopupItem::Signal& signal) {
+            rows_.OnRowUpdate(
+                signal, [this](const MissionPtr& mission) { wantToCollect_.OnNext(mission); },
+                [] {});  // no reset button to show
+        },
+        [this](MissionPopupItem& row, const MissionPtr& mission) {
+            row.SetMission(mission, gameMissionsController_->GetMissionTitle(*mission));
+        });
 }
 
 void MissionsPopupController::PlayCoins(const MissionPtr& mission) {
-    const auto row = RowOf(mission);
+    const auto row = rows_.RowOf(mission);
     if (!row)
         return;
-    coinSequences_.push_back(
+    rows_.KeepCoins(
         coinAnimator_->PlayAnimation(exposer_->numberOfSoftCurrencyIcons, exposer_->softCurrencyTotalAnimationDuration,
                                      exposer_->delayBetweenIcons, *row->SoftCurrencyIcon, popupCamera_.get(),
                                      *splashSoftCurrencyIcon_, splashCamera_.get(), exposer_->missionAnimationCurve));

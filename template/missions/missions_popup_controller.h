@@ -13,6 +13,7 @@
 #include "framework/abstract_controller.h"
 #include "levels/missions/mission.h"
 #include "levels/missions/missions_controller.h"
+#include "levels/missions/missions_popup_rows.h"
 #include "platform/di/container.h"
 #include "platform/di/injection.h"
 #include "platform/engine/camera.h"
@@ -63,17 +64,12 @@ private:
     void OnHidden();
     void Clear();
     void Show(const levels::RunningMissions<Data>& set);
-    void OnRowUpdate(const MissionPopupItem::Signal& signal);
     void PlayCoins(const MissionPtr& mission);
-    std::shared_ptr<MissionPopupItem> RowOf(const MissionPtr& mission) const;
 
     std::string remainingTimeText_ = RemainingTimeFallback;
     rx::Subject<MissionPtr> wantToCollect_;
     rx::Subject<rx::Unit> popupCancel_;
-    rx::Subject<rx::Unit> rowCancel_;
-    std::vector<std::pair<MissionPtr, std::shared_ptr<MissionPopupItem>>> shown_;
-    tween::Sequence progressSequence_;
-    std::vector<tween::Sequence> coinSequences_;
+    levels::MissionsPopupRows<MissionPopupItem, MissionsPopupExposer> rows_;
 
     DI_INJECT(missionCollected_, missionUpdated_, missionsController_, gameMissionsController_, exposer_, container_,
               loadingCompleted_, localizationManager_, di::WithId(popupCamera_, MissionsPopupIds::PopupCamera),
