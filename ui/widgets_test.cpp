@@ -31,6 +31,7 @@
 #include "ui/progress_bars.h"
 #include "ui/safe_zone_bottom.h"
 #include "ui/soft_currency_icon.h"
+#include "ui/testing/soft_currency_icon_fixture.h"
 
 namespace ui {
 namespace {
@@ -395,15 +396,7 @@ protected:
         return stored.get();
     }
     static std::shared_ptr<SoftCurrencyIcon> MakeIcon(const std::string& name, engine::SceneObject* parent) {
-        auto object = engine::SceneObject::Create(name, parent);
-        object->AddComponent<engine::RectTransform>();
-        auto icon = object->AddComponent<SoftCurrencyIcon>();
-        icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
-        auto image = object->CreateChild("Image");
-        image->AddComponent<engine::RectTransform>();
-        icon->Icon = image->AddComponent<engine::Image>();
-        icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
-        return icon;
+        return testing::MakeSoftCurrencyIcon(name, parent);
     }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.05f)); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/engine/scene_object.h"
 #include "platform/rx/rx.h"
 #include "ui/soft_currency_icon.h"
+#include "ui/testing/soft_currency_icon_fixture.h"
 
 namespace gameplay::testing {
 
@@ -42,15 +43,7 @@ struct CurrencyScene {
     ~CurrencyScene() { arrivalSubscription->Dispose(); }
 
     std::shared_ptr<ui::SoftCurrencyIcon> MakeIcon(const std::string& name, engine::SceneObject* parent = nullptr) {
-        auto object = engine::SceneObject::Create(name, parent != nullptr ? parent : canvasObject.get());
-        object->AddComponent<engine::RectTransform>();
-        auto icon = object->AddComponent<ui::SoftCurrencyIcon>();
-        icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
-        auto image = object->CreateChild("Image");
-        image->AddComponent<engine::RectTransform>();
-        icon->Icon = image->AddComponent<engine::Image>();
-        icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
-        return icon;
+        return ui::testing::MakeSoftCurrencyIcon(name, parent != nullptr ? parent : canvasObject.get());
     }
 
     std::vector<std::shared_ptr<engine::Text>> MakeTexts(const std::string& name, int count) {

@@ -16,6 +16,7 @@
 #include "levels/missions/missions_json.h"
 #include "levels/missions/missions_popup_controller.h"
 #include "levels/missions/missions_popup_visibility_controller.h"
+#include "levels/missions/testing/mission_popup_scene.h"
 #include "levels/missions/testing/missions_fakes.h"
 #include "levels/testing/level_fixtures.h"
 #include "platform/di/container.h"
@@ -32,7 +33,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/testing/scoped_preference_store.h"
 #include "platform/rx/rx.h"
-#include "ui/soft_currency_icon.h"
+#include "ui/testing/soft_currency_icon_fixture.h"
 
 namespace levels {
 namespace {
@@ -565,8 +566,8 @@ protected:
         auto cameraObject = engine::SceneObject::Create("Cameras");
         auto splashCamera = cameraObject->CreateChild("Splash")->AddComponent<engine::Camera>();
         auto navigationCamera = cameraObject->CreateChild("Navigation")->AddComponent<engine::Camera>();
-        navigationIcon = MakeIcon("NavigationIcon", canvas.get());
-        iconSource = MakeIcon("IconSource", stored.get());
+        navigationIcon = ui::testing::MakeSoftCurrencyIcon("NavigationIcon", canvas.get());
+        iconSource = ui::testing::MakeSoftCurrencyIcon("IconSource", stored.get());
         icons = std::make_shared<ui::SoftCurrencyIcon::Pool>();
         icons->SetFactory([this] {
             auto copy = engine::Instantiate(*iconSource, canvas.get());
@@ -592,22 +593,10 @@ protected:
         framework::DiContainerExtensions::BindController<MissionsPopupController>(c);
     }
 
-    // Start -InProgressInstant-> InProgress -Complete-> Complete (1 s) -> Completed; -CompleteInstant-> Completed.
     static std::shared_ptr<engine::AnimatorController> RowController() {
-        auto controller = engine::AnimatorController::Create("MissionPopupItemController");
-        ui::GeneratedParameterManipulation::AddParameters(*controller, Receiver::Parameters());
-        auto& layer = controller->AddLayer("BaseLayer");
-        layer.AddState("Start").OnTrigger("InProgressInstant", "InProgress").OnTrigger("CompleteInstant", "Completed");
-        layer.AddState("InProgress")
-            .OnTrigger("Complete", "Complete")
-            .OnTrigger("InProgressInstant", "InProgress")
-            .OnTrigger("CompleteInstant", "Completed");
-        layer.AddState("Complete").Seconds(1.0f).ThenTo("Completed");
-        layer.AddState("Completed")
-            .OnTrigger("InProgressInstant", "InProgress")
-            .OnTrigger("CompleteInstant", "Completed");
-        ui::GeneratedEventDispatcher::MissionPopupItemController::AddStateBehaviours(*controller);
-        return controller;
+        return testing::MakeMissionRowController<Receiver>(
+            "MissionPopupItemController",
+            &ui::GeneratedEventDispatcher::MissionPopupItemController::AddStateBehaviours);
     }
 
     static std::shared_ptr<MissionPopupItem> MakeRow(engine::SceneObject* parent) {
@@ -627,20 +616,8 @@ protected:
         receiver->SetAnimator(animator);
         row->receiver = receiver;
         row->dispatcher = object->AddComponent<Dispatcher>();
-        row->SoftCurrencyIcon = MakeIcon("RowIcon", object.get());
+        row->SoftCurrencyIcon = ui::testing::MakeSoftCurrencyIcon("RowIcon", object.get());
         return row;
-    }
-
-    static std::shared_ptr<ui::SoftCurrencyIcon> MakeIcon(const std::string& name, engine::SceneObject* parent) {
-        auto object = engine::SceneObject::Create(name, parent);
-        object->AddComponent<engine::RectTransform>();
-        auto icon = object->AddComponent<ui::SoftCurrencyIcon>();
-        icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
-        auto image = object->CreateChild("Image");
-        image->AddComponent<engine::RectTransform>();
-        icon->Icon = image->AddComponent<engine::Image>();
-        icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
-        return icon;
     }
 
     void StartPopup() {

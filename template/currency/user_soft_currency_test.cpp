@@ -23,6 +23,7 @@
 #include "platform/rx/rx.h"
 #include "screens/testing/screen_fakes.h"
 #include "template/remote_config/remote_config_default_values_service.h"
+#include "ui/testing/soft_currency_icon_fixture.h"
 
 namespace baselode {
 namespace {
@@ -89,15 +90,7 @@ struct CurrencyWorld {
     ~CurrencyWorld() { recording->Dispose(); }
 
     std::shared_ptr<ui::SoftCurrencyIcon> MakeIcon(const std::string& name) {
-        auto object = canvas->CreateChild(name);
-        object->AddComponent<engine::RectTransform>();
-        auto icon = object->AddComponent<ui::SoftCurrencyIcon>();
-        icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
-        auto image = object->CreateChild("Image");
-        image->AddComponent<engine::RectTransform>();
-        icon->Icon = image->AddComponent<engine::Image>();
-        icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
-        return icon;
+        return ui::testing::MakeSoftCurrencyIcon(name, canvas.get());
     }
     void Run(float seconds) { scope.Step(static_cast<int>(seconds / 0.02f)); }
     std::optional<std::int32_t> Stored() const {

@@ -10,6 +10,7 @@
 
 #include "data/localization/localization_manager.h"
 #include "framework/di_container_extensions.h"
+#include "levels/missions/testing/mission_popup_scene.h"
 #include "levels/missions/testing/missions_fakes.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/canvas.h"
@@ -22,6 +23,7 @@
 #include "screens/testing/screen_fakes.h"
 #include "template/missions/game_missions_installer.h"
 #include "template/remote_config/remote_config_default_values_service.h"
+#include "ui/testing/soft_currency_icon_fixture.h"
 
 namespace baselode {
 namespace {
@@ -31,32 +33,10 @@ using Receiver = MissionPopupItem::Receiver;
 using Dispatcher = MissionPopupItem::Dispatcher;
 using levels::testing::SubjectStream;
 
-std::shared_ptr<ui::SoftCurrencyIcon> MakeIcon(const std::string& name, engine::SceneObject* parent) {
-    auto object = engine::SceneObject::Create(name, parent);
-    object->AddComponent<engine::RectTransform>();
-    auto icon = object->AddComponent<ui::SoftCurrencyIcon>();
-    icon->CanvasGroup = object->AddComponent<engine::CanvasGroup>();
-    auto image = object->CreateChild("Image");
-    image->AddComponent<engine::RectTransform>();
-    icon->Icon = image->AddComponent<engine::Image>();
-    icon->dustParticleSystem = object->AddComponent<engine::ParticleSystem>();
-    return icon;
-}
-
-// Start -InProgressInstant-> InProgress -Complete-> Complete (1 s) -> Completed; -CompleteInstant-> Completed.
 std::shared_ptr<engine::AnimatorController> RowController() {
-    auto controller = engine::AnimatorController::Create("MissionPopupItemControllerAC");
-    ui::GeneratedParameterManipulation::AddParameters(*controller, Receiver::Parameters());
-    auto& layer = controller->AddLayer("BaseLayer");
-    layer.AddState("Start").OnTrigger("InProgressInstant", "InProgress").OnTrigger("CompleteInstant", "Completed");
-    layer.AddState("InProgress")
-        .OnTrigger("Complete", "Complete")
-        .OnTrigger("InProgressInstant", "InProgress")
-        .OnTrigger("CompleteInstant", "Completed");
-    layer.AddState("Complete").Seconds(1.0f).ThenTo("Completed");
-    layer.AddState("Completed").OnTrigger("InProgressInstant", "InProgress").OnTrigger("CompleteInstant", "Completed");
-    ui::GeneratedEventDispatcher::MissionPopupItemControllerAC::AddStateBehaviours(*controller);
-    return controller;
+    return levels::testing::MakeMissionRowController<Receiver>(
+        "MissionPopupItemControllerAC",
+        &ui::GeneratedEventDispatcher::MissionPopupItemControllerAC::AddStateBehaviours);
 }
 
 std::shared_ptr<MissionPopupItem> MakeRow(engine::SceneObject* parent) {
@@ -76,7 +56,7 @@ std::shared_ptr<MissionPopupItem> MakeRow(engine::SceneObject* parent) {
     receiver->SetAnimator(animator);
     row->receiver = receiver;
     row->dispatcher = object->AddComponent<Dispatcher>();
-    row->SoftCurrencyIcon = MakeIcon("RowIcon", object.get());
+    row->SoftCurrencyIcon = ui::testing::MakeSoftCurrencyIcon("RowIcon", object.get());
     return row;
 }
 
@@ -128,8 +108,8 @@ struct PopupRun {
         exposer->missionAnimationCurve =
             tween::AnimationCurve({{0.0f, 0.0f, 0.0f, 0.0f}, {0.5f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
         exposer->itemTemplate = MakeRow(stored.get());
-        splashIcon = MakeIcon("SplashIcon", canvas.get());
-        iconSource = MakeIcon("IconSource", stored.get());
+        splashIcon = ui::testing::MakeSoftCurrencyIcon("SplashIcon", canvas.get());
+        iconSource = ui::testing::MakeSoftCurrencyIcon("IconSource", stored.get());
         icons->SetFactory([this] {
             auto copy = engine::Instantiate(*iconSource, canvas.get());
             copy->Owner().SetActive(false);
