@@ -59,75 +59,52 @@ rx::Observable<rx::Unit> DetectorSignal(std::shared_ptr<engine::RectTransform> d
         .AsUnitObservable();
 }
 
+// The signal of one detector point, the one bound under TId::Value, against the mask; made at the first
+// subscription and shared by the later ones.
+template <class TInterface, DetectorTest Test, class TId>
+class DetectorStream : public TInterface {
+public:
+    using Contracts = di::Contracts<TInterface, rx::IObservable<rx::Unit>>;
+    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
+        if (!stream_)
+            stream_ = DetectorSignal<Test>(detectorTransform_, maskTransform_);
+        return stream_.Subscribe(std::move(observer));
+    }
+
+private:
+    DI_INJECT(di::WithId(detectorTransform_, TId::Value), di::WithId(maskTransform_, stream_list_ids::Mask))
+    std::shared_ptr<engine::RectTransform> detectorTransform_;
+    std::shared_ptr<engine::RectTransform> maskTransform_;
+    rx::Observable<rx::Unit> stream_;
+};
+
+struct PopMaxYId {
+    static constexpr const char* Value = stream_list_ids::PopMaxY;
+};
+struct PopMinYId {
+    static constexpr const char* Value = stream_list_ids::PopMinY;
+};
+struct DepopMaxYId {
+    static constexpr const char* Value = stream_list_ids::DepopMaxY;
+};
+struct DepopMinYId {
+    static constexpr const char* Value = stream_list_ids::DepopMinY;
+};
+
 }  // namespace detail
 
-class WantToPopTopStream final : public IWantToPopTopStream {
-public:
-    using Contracts = di::Contracts<IWantToPopTopStream, rx::IObservable<rx::Unit>>;
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
-        if (!stream_)
-            stream_ = detail::DetectorSignal<detail::DetectorTest::InsideMask>(maxYRectTransform_, maskTransform_);
-        return stream_.Subscribe(std::move(observer));
-    }
-
-private:
-    DI_INJECT(di::WithId(maxYRectTransform_, stream_list_ids::PopMaxY),
-              di::WithId(maskTransform_, stream_list_ids::Mask))
-    std::shared_ptr<engine::RectTransform> maxYRectTransform_;
-    std::shared_ptr<engine::RectTransform> maskTransform_;
-    rx::Observable<rx::Unit> stream_;
-};
-
-class WantToPopBottomStream final : public IWantToPopBottomStream {
-public:
-    using Contracts = di::Contracts<IWantToPopBottomStream, rx::IObservable<rx::Unit>>;
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
-        if (!stream_)
-            stream_ = detail::DetectorSignal<detail::DetectorTest::InsideMask>(minYRectTransform_, maskTransform_);
-        return stream_.Subscribe(std::move(observer));
-    }
-
-private:
-    DI_INJECT(di::WithId(minYRectTransform_, stream_list_ids::PopMinY),
-              di::WithId(maskTransform_, stream_list_ids::Mask))
-    std::shared_ptr<engine::RectTransform> minYRectTransform_;
-    std::shared_ptr<engine::RectTransform> maskTransform_;
-    rx::Observable<rx::Unit> stream_;
-};
-
-class WantToDepopTopStream final : public IWantToDepopTopStream {
-public:
-    using Contracts = di::Contracts<IWantToDepopTopStream, rx::IObservable<rx::Unit>>;
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
-        if (!stream_)
-            stream_ = detail::DetectorSignal<detail::DetectorTest::AboveMask>(maxYRectTransform_, maskTransform_);
-        return stream_.Subscribe(std::move(observer));
-    }
-
-private:
-    DI_INJECT(di::WithId(maxYRectTransform_, stream_list_ids::DepopMaxY),
-              di::WithId(maskTransform_, stream_list_ids::Mask))
-    std::shared_ptr<engine::RectTransform> maxYRectTransform_;
-    std::shared_ptr<engine::RectTransform> maskTransform_;
-    rx::Observable<rx::Unit> stream_;
-};
-
-class WantToDepopBottomStream final : public IWantToDepopBottomStream {
-public:
-    using Contracts = di::Contracts<IWantToDepopBottomStream, rx::IObservable<rx::Unit>>;
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<rx::Unit> observer) override {
-        if (!stream_)
-            stream_ = detail::DetectorSignal<detail::DetectorTest::BelowMask>(minYRectTransform_, maskTransform_);
-        return stream_.Subscribe(std::move(observer));
-    }
-
-private:
-    DI_INJECT(di::WithId(minYRectTransform_, stream_list_ids::DepopMinY),
-              di::WithId(maskTransform_, stream_list_ids::Mask))
-    std::shared_ptr<engine::RectTransform> minYRectTransform_;
-    std::shared_ptr<engine::RectTransform> maskTransform_;
-    rx::Observable<rx::Unit> stream_;
-};
+// The top pop point has come inside the mask.
+class WantToPopTopStream final
+    : public detail::DetectorStream<IWantToPopTopStream, detail::DetectorTest::InsideMask, detail::PopMaxYId> {};
+// The bottom pop point has come inside the mask.
+class WantToPopBottomStream final
+    : public detail::DetectorStream<IWantToPopBottomStream, detail::DetectorTest::InsideMask, detail::PopMinYId> {};
+// The top depop point has gone above the mask.
+class WantToDepopTopStream final
+    : public detail::DetectorStream<IWantToDepopTopStream, detail::DetectorTest::AboveMask, detail::DepopMaxYId> {};
+// The bottom depop point has gone below the mask.
+class WantToDepopBottomStream final
+    : public detail::DetectorStream<IWantToDepopBottomStream, detail::DetectorTest::BelowMask, detail::DepopMinYId> {};
 
 // Keeps the column filled near the visible window: rebuilds it for every description, then adds or returns one
 // item at an end per detector signal, moves the detector points to the new ends and reports the first and last
