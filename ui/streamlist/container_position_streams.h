@@ -432,16 +432,12 @@ private:
     }
 };
 
-}  // namespace detail
-
-// Holds the container between the first item's top and the last item's bottom (first item at the top), with a
-// rubber band while held and an elastic return once released.
-template <class TItem>
-class LimitContainerBetweenFirstAndLastItemVerticallyWithElasticityTopDownStream final
-    : public ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityTopDownStream {
+// Holds the container between the first and the last item, read from TPositionStream, with a rubber band while
+// held and an elastic return once released; TopDown when the first item is at the top.
+template <class TInterface, class TItem, bool TopDown, class TPositionStream>
+class ElasticLimitStream : public TInterface {
 public:
-    using Contracts = di::Contracts<ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityTopDownStream,
-                                    rx::IObservable<glm::vec3>>;
+    using Contracts = di::Contracts<TInterface, rx::IObservable<glm::vec3>>;
     static constexpr float ELASTICITY_DEFAULT_VALUE = 60.0f;
     static constexpr float EPSILON = 0.001f;
 
@@ -466,7 +462,7 @@ public:
     }
 
 private:
-    detail::EndLimits<TItem, true>& Limits() {
+    EndLimits<TItem, TopDown>& Limits() {
         limits_.mask_ = rectMaskTransform_;
         limits_.container_ = rectContainerTransform_;
         return limits_;
@@ -479,63 +475,26 @@ private:
     std::shared_ptr<IPoppedLastStream<TItem>> poppedLastStream_;
     std::shared_ptr<IDepoppedFirstStream<TItem>> depoppedFirstStream_;
     std::shared_ptr<IDepoppedLastStream<TItem>> depoppedLastStream_;
-    std::shared_ptr<IClampContainerPositionMovementWithMinElementSizeStream> containerPositionStream_;
+    std::shared_ptr<TPositionStream> containerPositionStream_;
     std::shared_ptr<engine::RectTransform> rectMaskTransform_;
     std::shared_ptr<engine::RectTransform> rectContainerTransform_;
-    detail::EndLimits<TItem, true> limits_;
+    EndLimits<TItem, TopDown> limits_;
     rx::Observable<glm::vec3> stream_;
 };
+
+}  // namespace detail
+
+// The limits for a column whose first item is at the top, over the clamped drag and glide.
+template <class TItem>
+class LimitContainerBetweenFirstAndLastItemVerticallyWithElasticityTopDownStream final
+    : public detail::ElasticLimitStream<ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityTopDownStream,
+                                        TItem, true, IClampContainerPositionMovementWithMinElementSizeStream> {};
 
 // The mirror for a column whose first item is at the bottom; it reads the drag and glide directly.
 template <class TItem>
 class LimitContainerBetweenFirstAndLastItemVerticallyWithElasticityBottomUpStream final
-    : public ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityBottomUpStream {
-public:
-    using Contracts = di::Contracts<ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityBottomUpStream,
-                                    rx::IObservable<glm::vec3>>;
-    static constexpr float ELASTICITY_DEFAULT_VALUE = 60.0f;
-    static constexpr float EPSILON = 0.001f;
-
-    [[nodiscard]] rx::Subscription Subscribe(rx::ObserverPtr<glm::vec3> observer) override {
-        if (!stream_) {
-            Limits();
-            stream_ =
-                limits_.Describe(rx::Observable<glm::vec3>(containerPositionStream_),
-                                 {poppedFirstStream_, poppedLastStream_, depoppedFirstStream_, depoppedLastStream_});
-        }
-        return stream_.Subscribe(std::move(observer));
-    }
-
-    std::optional<glm::vec3> ClampContainerPositionAlongFirstAndLastItems(const std::shared_ptr<TItem>& first,
-                                                                          const std::shared_ptr<TItem>& last,
-                                                                          const glm::vec3& p) {
-        return Limits().ClampContainerPositionAlongFirstAndLastItems(first, last, p);
-    }
-    std::optional<glm::vec3> ReturnWithElasticity(const std::shared_ptr<TItem>& first,
-                                                  const std::shared_ptr<TItem>& last, std::int64_t tick) {
-        return Limits().ReturnWithElasticity(first, last, tick);
-    }
-
-private:
-    detail::EndLimits<TItem, false>& Limits() {
-        limits_.mask_ = rectMaskTransform_;
-        limits_.container_ = rectContainerTransform_;
-        return limits_;
-    }
-
-    DI_INJECT(poppedFirstStream_, poppedLastStream_, depoppedFirstStream_, depoppedLastStream_,
-              containerPositionStream_, di::WithId(rectMaskTransform_, stream_list_ids::Mask),
-              di::WithId(rectContainerTransform_, stream_list_ids::Container))
-    std::shared_ptr<IPoppedFirstStream<TItem>> poppedFirstStream_;
-    std::shared_ptr<IPoppedLastStream<TItem>> poppedLastStream_;
-    std::shared_ptr<IDepoppedFirstStream<TItem>> depoppedFirstStream_;
-    std::shared_ptr<IDepoppedLastStream<TItem>> depoppedLastStream_;
-    std::shared_ptr<IContainerPositionStream> containerPositionStream_;
-    std::shared_ptr<engine::RectTransform> rectMaskTransform_;
-    std::shared_ptr<engine::RectTransform> rectContainerTransform_;
-    detail::EndLimits<TItem, false> limits_;
-    rx::Observable<glm::vec3> stream_;
-};
+    : public detail::ElasticLimitStream<ILimitContainerBetweenFirstAndLastItemVerticallyWithElasticityBottomUpStream,
+                                        TItem, false, IContainerPositionStream> {};
 
 // Whether the first item's top has reached the mask's top; repeated values dropped.
 template <class TItem>
