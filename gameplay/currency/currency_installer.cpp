@@ -9,6 +9,7 @@
 #include "gameplay/currency/user_soft_currency_controller.h"
 #include "gameplay/currency/user_soft_currency_stream.h"
 #include "platform/engine/scene_object.h"
+#include "ui/soft_currency_flights.h"
 
 namespace gameplay {
 
@@ -50,26 +51,8 @@ void CurrencyInstaller::InstallBindings() {
     softCurrencyModel->SplashMenuSoftCurrencyText = Lock(splashMenuSoftCurrencyText);
     Extensions::BindModel(container, softCurrencyModel);
 
-    container.Bind<ui::SoftCurrencyIncrementAnimatorScript, ui::IIncrementSoftCurrencyAnimationStream>()
-        .FromMethod([](di::Container& c) {
-            auto animator =
-                std::make_shared<ui::SoftCurrencyIncrementAnimatorScript>(c.Resolve<ui::SoftCurrencyIcon::Pool>());
-            c.Inject(animator);
-            return animator;
-        })
-        .AsSingle();
-
-    auto icon = softCurrencyIcon;
-    auto parent = softCurrencyIconContainer;
-    container.BindMemoryPool<ui::SoftCurrencyIcon::Pool>()
-        .WithInitialSize(PoolInitialSize)
-        .FromFactory([icon, parent]() -> std::shared_ptr<ui::SoftCurrencyIcon> {
-            auto original = icon.Lock();
-            if (!original)
-                throw std::logic_error("CurrencyInstaller - the flying soft-currency icon is missing");
-            auto under = parent.Lock();
-            return engine::Instantiate(*original, under ? &under->Owner() : nullptr);
-        });
+    ui::BindSoftCurrencyFlights(container, softCurrencyIcon, softCurrencyIconContainer, PoolInitialSize,
+                                "CurrencyInstaller");
 }
 
 }  // namespace gameplay

@@ -18,6 +18,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/rx/rx.h"
 #include "platform/tween/shortcuts.h"
+#include "ui/soft_currency_flights.h"
 
 namespace baselode {
 
@@ -199,26 +200,8 @@ void CurrencyGameInstaller::InstallBindings() {
     softCurrencyModel->SplashMenuSoftCurrencyText = splashMenuSoftCurrencyText.Lock();
     Extensions::BindModel(container, softCurrencyModel);
 
-    container.Bind<ui::SoftCurrencyIncrementAnimatorScript, ui::IIncrementSoftCurrencyAnimationStream>()
-        .FromMethod([](di::Container& c) {
-            auto animator =
-                std::make_shared<ui::SoftCurrencyIncrementAnimatorScript>(c.Resolve<ui::SoftCurrencyIcon::Pool>());
-            c.Inject(animator);
-            return animator;
-        })
-        .AsSingle();
-
-    auto icon = softCurrencyIcon;
-    auto parent = softCurrencyIconsContainer;
-    container.BindMemoryPool<ui::SoftCurrencyIcon::Pool>()
-        .WithInitialSize(PoolInitialSize)
-        .FromFactory([icon, parent]() -> std::shared_ptr<ui::SoftCurrencyIcon> {
-            auto original = icon.Lock();
-            if (!original)
-                throw std::logic_error("CurrencyGameInstaller - the flying soft-currency icon is missing");
-            auto under = parent.Lock();
-            return engine::Instantiate(*original, under ? &under->Owner() : nullptr);
-        });
+    ui::BindSoftCurrencyFlights(container, softCurrencyIcon, softCurrencyIconsContainer, PoolInitialSize,
+                                "CurrencyGameInstaller");
 }
 
 }  // namespace baselode
