@@ -28,6 +28,7 @@
 #include "platform/rx/operators.h"
 #include "platform/rx/subject.h"
 #include "screens/popups/popup_identifiers.h"
+#include "screens/popups/popup_notice_texts.h"
 #include "ui/feedback_button_script.h"
 #include "ui/progress_bars.h"
 
@@ -134,8 +135,6 @@ private:
                 for (const auto& text : choiceMainText_)
                     text->SetText(texts.Get("PopupQuit_Game", "*Voulez-vous réellement quitter l'application ?*"));
                 break;
-            case InGameRewardedUnavailable:
-            case UnlockLevelRewardedAdUnavailable:
             case EndGameRewardedAdUnavailable:
             case OfflineRewardedUnavailable:
             case MissionsResetRewardedAdUnavailable:
@@ -143,23 +142,7 @@ private:
             case InGameSpeedRewardedUnavailable:
             case InGameMoneyPerPiecesRewardedUnavailable:
             case InGameDiamondBonusRewardedUnavailable:
-                notificationMainText_->SetText(framework::InternetReachableHelper::IsInternetConnected()
-                                                   ? texts.Get("WarningPopup_BonusVideo_NoVideoLeft")
-                                                   : texts.Get("WarningPopup_BonusVideo_NoInternet"));
-                break;
-            case SocialLoginError:
-                notificationMainText_->SetText(texts.Get(
-                    "Social_Login_Error_Popup_MainText_Android",
-                    "An Error Occurred while trying to log in on Google Play Games, please check your internet "
-                    "connectivity and your Google Play Games Account."));
-                break;
-            case RewardedAdError:
-                notificationMainText_->SetText(texts.Get("WarningPopup_BonusVideo_Error"));
-                break;
-            case MustCompleteMoreLevels:
-                notificationMainText_->SetText(texts.Get("LevelMenu_Popup_MustCompleteMoreLevels_Text",
-                                                         "Must complete {0} more levels!",
-                                                         {std::to_string(LevelsStillToComplete())}));
+                notificationMainText_->SetText(RewardedUnavailableNoticeText(texts));
                 break;
             case NotEnoughSoftCurrencyToUnlockCategory:
                 notificationMainText_->SetText(
@@ -175,18 +158,17 @@ private:
                 notificationMainText_->SetText(texts.Get("Notification_Popup_Asset_Download_Error_While_Downloading"));
                 break;
             default:
-                // The diamond bonus offer keeps what the last rewarded popup wrote; the consent, privacy-policy
-                // and rate roots carry their own scene content.
+                // The notices shared with the template; the diamond bonus offer keeps what the last rewarded
+                // popup wrote; the consent, privacy-policy and rate roots carry their own scene content.
+                if (const auto text = SharedNoticeText(kind, texts, [this] { return LevelsStillToComplete(); }))
+                    notificationMainText_->SetText(*text);
                 break;
         }
     }
 
-    // The tapped level's threshold less the levels the save knows, whatever their status.
     long long LevelsStillToComplete() const {
-        const auto& level = levelClickedController_->LastClickedLevel()->Value().LevelConfiguration;
-        const auto& save = currentUserSave_->Value().UserSaveData;
-        const long long known = save ? static_cast<long long>(save->LevelSaveData.size()) : 0;
-        return (level ? level->RequiredCompletedLevels() : 0) - known;
+        return screens::LevelsStillToComplete(levelClickedController_->LastClickedLevel()->Value().LevelConfiguration,
+                                              currentUserSave_->Value().UserSaveData);
     }
 
     // The size text of the tapped level's category; empty, with a warning, when the catalogue lacks it.

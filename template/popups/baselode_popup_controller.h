@@ -10,7 +10,6 @@
 #include "contracts/screens/popup_state.h"
 #include "framework/abstract_controller.h"
 #include "framework/exceptions.h"
-#include "framework/internet_available.h"
 #include "platform/di/injection.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
@@ -20,6 +19,7 @@
 #include "platform/rx/observable.h"
 #include "platform/rx/observer.h"
 #include "screens/popups/popup_identifiers.h"
+#include "screens/popups/popup_notice_texts.h"
 #include "template/missions/mission_popup_item.h"
 #include "template/popups/choice_popup_images.h"
 #include "template/popups/popup_button_script.h"
@@ -142,28 +142,15 @@ private:
                 choicePopup_->SetChoicePopupDescriptionImage(
                     GetChoicePopupGO(ChoicePopupPrefabsEnum::DescriptionVideoImage));
                 break;
-            case InGameRewardedUnavailable:
-            case UnlockLevelRewardedAdUnavailable:
-                notificationMainText_->SetText(framework::InternetReachableHelper::IsInternetConnected()
-                                                   ? texts.Get("WarningPopup_BonusVideo_NoVideoLeft")
-                                                   : texts.Get("WarningPopup_BonusVideo_NoInternet"));
-                break;
-            case SocialLoginError:
-                notificationMainText_->SetText(texts.Get(
-                    "Social_Login_Error_Popup_MainText_Android",
-                    "An Error Occurred while trying to log in on Google Play Games, please check your internet "
-                    "connectivity and your Google Play Games Account."));
-                break;
-            case RewardedAdError:
-                notificationMainText_->SetText(texts.Get("WarningPopup_BonusVideo_Error"));
-                break;
-            case MustCompleteMoreLevels:
-                notificationMainText_->SetText(texts.Get("LevelMenu_Popup_MustCompleteMoreLevels_Text",
-                                                         "Must complete {0} more levels!",
-                                                         {std::to_string(LevelsStillToComplete())}));
-                break;
             default:
-                // The consent, privacy-policy and missions roots carry their own content.
+                // The notices are the game's; the consent, privacy-policy and missions roots carry their own
+                // content.
+                if (const auto text = screens::SharedNoticeText(kind, texts, [this] {
+                        return screens::LevelsStillToComplete(
+                            levelClickedController_->LastClickedLevel()->Value().LevelConfiguration,
+                            currentUserSave_->Value().UserSaveData);
+                    }))
+                    notificationMainText_->SetText(*text);
                 break;
         }
     }
@@ -173,14 +160,6 @@ private:
         if (button == nullptr)
             throw framework::InvalidOperationException("The two-choice body's accept button is no PopupButtonScript");
         return *button;
-    }
-
-    // The tapped level's threshold less the levels the save knows, whatever their status.
-    long long LevelsStillToComplete() const {
-        const auto& level = levelClickedController_->LastClickedLevel()->Value().LevelConfiguration;
-        const auto& save = currentUserSave_->Value().UserSaveData;
-        const long long known = save ? static_cast<long long>(save->LevelSaveData.size()) : 0;
-        return (level ? level->RequiredCompletedLevels() : 0) - known;
     }
 
     DI_INJECT(choicePopup_, di::WithId(popupCamera_, screens::PopupCamera),
