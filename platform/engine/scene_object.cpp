@@ -648,7 +648,8 @@ std::shared_ptr<SceneObject> Lifecycle::CopyNode(const SceneObject& original, Re
             continue;
         std::shared_ptr<Component> clone = component->Clone();
         const Component& source = *component;
-        if (!clone || typeid(*clone.get()) != typeid(source)) {
+        const Component* cloned = clone.get();
+        if (!cloned || typeid(*cloned) != typeid(source)) {
             throw std::logic_error("Clone of '" + di::TypeName(typeid(source)) +
                                    "' must return a component of the same class");
         }

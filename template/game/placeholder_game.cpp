@@ -23,9 +23,9 @@ std::string ToString(screens::UserLevelStatus status) {
 }
 
 void InGameVisibilityController::InitializeController() {
-    const auto running = static_cast<screens::TransitionState>(static_cast<int>(screens::TransitionState::Closing) |
-                                                               static_cast<int>(screens::TransitionState::Opening));
-    Disposable->Add(rx::From(currentMenuStateStream_).Subscribe([this, running](const screens::MenuState& state) {
+    static constexpr auto running = static_cast<screens::TransitionState>(
+        static_cast<int>(screens::TransitionState::Closing) | static_cast<int>(screens::TransitionState::Opening));
+    Disposable->Add(rx::From(currentMenuStateStream_).Subscribe([this](const screens::MenuState& state) {
         if (state.TransitionState != running)
             return;
         if (state.Current == screens::MenuType::InGameMenu)
